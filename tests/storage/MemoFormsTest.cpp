@@ -85,4 +85,22 @@ TEST_F(MemoFormsTest, LengthWordsOfTheDBase4Form) {
     EXPECT_EQ(Read(false, 1), QByteArray(600, 'L'));
 }
 
+TEST_F(MemoFormsTest, NulEndsADamagedTextWhereverItFalls) {
+    // The memo at block 1, with a dBase IV length far beyond the file or in the dBase III
+    // form; the readers take it in pieces, and a NUL at either edge of one ends it as well.
+    const struct {
+        bool dbase3;
+        int nul; // file byte
+    } cases[] = {{false, 700},  {false, 639}, {false, 640}, {false, 1151},
+                 {false, 1152}, {true, 600},  {true, 1023}, {true, 1024}};
+    for (const auto& c : cases) {
+        QByteArray blocks(2048, 'x');
+        if (!c.dbase3)
+            blocks.replace(0, 8, QByteArray("\xFF\xFF\x08\x00\xF0\xFF\xFF\x7F", 8));
+        blocks[c.nul - 512] = '\0';
+        Write(512, blocks);
+        EXPECT_EQ(Read(c.dbase3, 1), QByteArray(c.nul - (c.dbase3 ? 512 : 520), 'x')) << c.nul;
+    }
+}
+
 } // namespace

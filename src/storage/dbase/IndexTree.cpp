@@ -384,7 +384,7 @@ void TIndexTree::Meet(int n) {
     met[size_t(n)] = true;
 }
 
-void TIndexTree::CheckEveryPage(int lastRecNo) {
+void TIndexTree::CheckEveryPage(int lastRecNo, bool everyRecord) {
     std::vector<bool> met(size_t(std::max(PagesInFile(), 0)) + 1);
     std::vector<bool> shown(size_t(std::max(lastRecNo, 0)) + 1);
     {
@@ -399,6 +399,7 @@ void TIndexTree::CheckEveryPage(int lastRecNo) {
             Meet(p->PageNo);
         QByteArray before(StoredKeyLength(), '\0');
         int beforeRecNo = 0;
+        int keys = 0;
         while (Next()) {
             TIndexPage* leaf = LeafPage();
             const char* e = leaf->Entry();
@@ -410,6 +411,7 @@ void TIndexTree::CheckEveryPage(int lastRecNo) {
                 (c == 0 && rules_ == TRules::Dataset && recNo <= beforeRecNo))
                 Refuse();
             shown[size_t(recNo)] = true;
+            ++keys;
             // A leaf's last key is the key of the entry that leads to it from above (through
             // the last children of the levels between), or a search would miss its keys.
             if (leaf->EntryNo == leaf->Count() - 1) {
@@ -422,6 +424,9 @@ void TIndexTree::CheckEveryPage(int lastRecNo) {
             std::memcpy(before.data(), e + 8, size_t(before.size()));
             beforeRecNo = recNo;
         }
+        // Pages that name too few children or keys hide the records under them.
+        if (everyRecord && keys < lastRecNo)
+            Refuse();
     }
     First();
 }

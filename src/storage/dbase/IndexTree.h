@@ -143,10 +143,11 @@ public:
     void BuildLevels();
     // Walks every key from the first to the last: each page is to be met once, keys in order
     // (equal keys in record-number order under the dataset rules) and as the entries above
-    // them say, each record number once and at most `lastRecNo`. A page that two entries
-    // name, or that stands at two depths, would show its records twice and hide others, and
-    // refuses the tree like any other damage.
-    void CheckEveryPage(int lastRecNo);
+    // them say, each record number once and at most `lastRecNo`, and with `everyRecord` (an
+    // index that holds a key for every record) each of them. A page that two entries name,
+    // or that stands at two depths, would show its records twice and hide others, a count
+    // too small would hide them, and either refuses the tree like any other damage.
+    void CheckEveryPage(int lastRecNo, bool everyRecord);
     // A new root above the old one; its trailing slot names the old root.
     void AddRootLevel();
     // A page number no page of the file uses yet; the header is written.

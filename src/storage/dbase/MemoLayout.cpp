@@ -44,7 +44,8 @@ int FindDbase3Mark(const char* block, int got, char previousLast, bool& straddli
         length = Dbase3Mark;
         return 0;
     }
-    for (int i = 0; i < std::min(got, DefaultBlockSize - 1); ++i) {
+    // A NUL ends the text on any byte, the last one too; a 0x1A there waits for the next block.
+    for (int i = 0; i < got; ++i) {
         if (block[i] == '\0') {
             length = 1;
             return i;

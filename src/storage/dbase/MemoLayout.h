@@ -38,9 +38,10 @@ QByteArray StoredForm(const QByteArray& text, bool dbase3);
 // The length of the text a block's first bytes announce; -1 when they are no dBase IV memo
 // head (fewer than 8 bytes, another prefix, or a length below 8).
 qint64 Dbase4TextLength(const char* head, qint64 got);
-// Where the end mark lies in one 512-byte block of a dBase III memo: the first 0x1A 0x1A, NUL,
-// or a 0x1A at position 0 when the block before ended with 0x1A (`straddling` then says that
-// the text read so far ends with the mark's first half). -1 when the block has none.
+// Where the end mark lies in one 512-byte block of a dBase III memo: the first 0x1A 0x1A or NUL
+// (on any byte of the block), or a 0x1A at position 0 when the block before ended with 0x1A
+// (`straddling` then says that the text read so far ends with the mark's first half). -1 when
+// the block has none.
 int FindDbase3Mark(const char* block, int got, char previousLast, bool& straddling, int& length);
 
 // Refuses, with EDatabaseError naming the field, a text that a dBase III memo cannot give back

@@ -4,12 +4,14 @@
 #include "framework/data/Fields.h"
 #include "platform/Files.h"
 #include "platform/Oem.h"
+#include "storage/dbase/DbfLayout.h"
 #include "storage/dbase/TableText.h"
 
 #include <QByteArrayView>
 #include <QDir>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -443,12 +445,19 @@ void TDbDataset::SetFiltered(bool value) {
 // ---------------------------------------------------------------- changing records
 
 quint32 TDbDataset::MemoBlockOf(int fieldNo, const char* image) const {
-    TDbfFile* table = engine_->DbfFile();
-    QByteArray number(table->FieldDefs().Items(fieldNo)->Size() + 1, '\0');
-    if (!table->GetFieldValue(fieldNo, ftString, image, number.data()))
-        return 0;
-    const qlonglong block = QByteArray(number.constData()).left(MemoNumberText).toLongLong();
-    return block > 0 && block <= qlonglong(UINT32_MAX) ? quint32(block) : 0;
+    // The field's text, trimmed on both sides and ended by a NUL, as a whole number.
+    QByteArrayView number = engine_->DbfFile()->FieldText(fieldNo, ftInteger, image);
+    if (const qsizetype nul = number.indexOf('\0'); nul >= 0)
+        number = dbflayout::trimmedView(number.data(), int(nul));
+    number.truncate(std::min<qsizetype>(number.size(), MemoNumberText));
+    if (number.startsWith('+'))
+        number = number.sliced(1);
+    qint64 block = 0;
+    const char* end = number.data() + number.size();
+    const auto [stop, failure] = std::from_chars(number.data(), end, block);
+    return failure == std::errc() && stop == end && block > 0 && block <= qint64(UINT32_MAX)
+               ? quint32(block)
+               : 0;
 }
 
 void TDbDataset::PostRecord() {
@@ -545,26 +554,48 @@ void TDbDataset::WriteFieldValue(TField* field, const void* value) {
     FieldValueWritten(field);
 }
 
-std::unique_ptr<TBlobStream> TDbDataset::OpenMemoStream(TField* field, TBlobStreamMode mode) {
+int TDbDataset::BoundFieldNo(TField* field) const {
     const int fieldNo = field->FieldNo() - 1;
     TDbfFile* table = engine_->DbfFile();
     if (fieldNo < 0 || !table || fieldNo >= table->FieldDefs().Count())
         DatabaseError(QStringLiteral("Field '%1' is not bound").arg(field->FieldName()));
+    return fieldNo;
+}
+
+QByteArray TDbDataset::MemoOf(TRecordBuffer buffer, int fieldNo) {
+    if (!buffer)
+        return QByteArray();
+    if (const QByteArray* pending = pendingMemos_.Find(buffer, fieldNo))
+        return *pending;
     TDBTFile* memo = engine_->MemoFile();
-    if (mode != bmRead && !memo)
+    const quint32 block = memo ? MemoBlockOf(fieldNo, Image(buffer)) : 0;
+    return block > 0 ? memo->ReadMemo(block) : QByteArray();
+}
+
+std::unique_ptr<TBlobStream> TDbDataset::OpenMemoStream(TField* field, TBlobStreamMode mode) {
+    const int fieldNo = BoundFieldNo(field);
+    if (mode != bmRead && !engine_->MemoFile())
         throw EDbfEngineError("Memo file not found : " + TablePath());
     TRecordBuffer buffer = CurrentBuffer();
-    QByteArray content;
-    if (buffer) {
-        if (const QByteArray* pending = pendingMemos_.Find(buffer, fieldNo)) {
-            content = *pending;
-        } else if (memo) {
-            const quint32 block = MemoBlockOf(fieldNo, Image(buffer));
-            if (block > 0)
-                content = memo->ReadMemo(block);
-        }
-    }
-    return std::make_unique<TMyBlobFile>(this, field, mode, content, buffer, fieldNo);
+    return std::make_unique<TMyBlobFile>(this, field, mode, MemoOf(buffer, fieldNo), buffer,
+                                         fieldNo);
+}
+
+QByteArray TDbDataset::ReadBlobValue(TField* field) {
+    // A stream for every memo shown would cost more than reading the memo itself.
+    if (!field || field->DataSet() != this || !field->IsBlob())
+        return TBufferDataSet::ReadBlobValue(field);
+    CheckActive();
+    return MemoOf(CurrentBuffer(), BoundFieldNo(field));
+}
+
+bool TDbDataset::ReadFieldText(TField* field, QString& text) {
+    if (OnTranslate || field->DataType() != ftString || field->FieldNo() < 1)
+        return TBufferDataSet::ReadFieldText(field, text);
+    // The text straight from the record image, without a copy of the field on the way.
+    TRecordBuffer buffer = CurrentBuffer();
+    const TDbfFile* table = engine_->DbfFile();
+    return buffer && table && table->GetFieldText(field->FieldNo() - 1, Image(buffer), text);
 }
 
 void TDbDataset::TranslateText(const QByteArray& source, QByteArray& target, bool toOem) {

@@ -155,6 +155,8 @@ protected:
     bool LocateRecord(const QString& keyFields, const QVariant& keyValues,
                       TLocateOptions options) override;
     std::unique_ptr<TBlobStream> OpenMemoStream(TField* field, TBlobStreamMode mode) override;
+    QByteArray ReadBlobValue(TField* field) override;
+    bool ReadFieldText(TField* field, QString& text) override;
     void TranslateText(const QByteArray& source, QByteArray& target, bool toOem) override;
     // Unless OnTranslate converts, table text goes between the table's code page and Unicode
     // directly, as in TDbTable; a character the code page cannot hold is refused with an
@@ -179,6 +181,11 @@ private:
     void OrderChanged();
     // The block a record's memo field names; 0 for none or a number no block can have.
     quint32 MemoBlockOf(int fieldNo, const char* image) const;
+    // The field's number in the table, counted from 0; unbound fields are refused.
+    int BoundFieldNo(TField* field) const;
+    // The memo text a record buffer holds for a field: the one given to it and not yet
+    // posted, else the one in the memo file.
+    QByteArray MemoOf(TRecordBuffer buffer, int fieldNo);
     bool MatchesRecord(const std::vector<TField*>& fields, const QVariantList& values,
                        TLocateOptions options);
 

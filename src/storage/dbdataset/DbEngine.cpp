@@ -117,9 +117,10 @@ void TDbfEngine::OpenIndexFile(const QString& fileName, const QString& sortField
                         .arg(def->Size()));
             file->KeyOffset = def->Offset;
             file->KeyLength = def->Size();
-            // Every page before the first change: a damaged tree is never written.
+            // Every page before the first change: a damaged tree is never written. The index
+            // holds a key for every record, deleted ones too.
             dbfFile_->UpdateRecordCount();
-            file->CheckEveryPage(dbfFile_->RecordCount());
+            file->CheckEveryPage(dbfFile_->RecordCount(), true);
         } else {
             const TDbfFieldDef* def = dbfFile_->FindFieldDef(sortField);
             if (!def)

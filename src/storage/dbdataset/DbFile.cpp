@@ -3,6 +3,7 @@
 #include "framework/data/Notices.h"
 #include "platform/Clock.h"
 #include "storage/dbase/DbfLayout.h"
+#include "storage/dbase/TableText.h"
 
 #include <QChar>
 #include <algorithm>
@@ -65,12 +66,6 @@ template <class T> T load(const void* source) {
     T value;
     std::memcpy(&value, source, sizeof value);
     return value;
-}
-
-QByteArray rightTrimmed(const char* data, int length) {
-    while (length > 0 && isBlank(data[length - 1]))
-        --length;
-    return QByteArray(data, length);
 }
 
 // A number rounded to `precision` significant digits; an exponent form when the whole part
@@ -343,11 +338,18 @@ TDbfFieldDef* TDbfFile::FindFieldDef(const QString& name) const {
 
 const TDbfFieldDef& TDbfFile::FieldDef(int fieldNo, int width) const {
     if (fieldNo < 0 || fieldNo >= fieldDefs_->Count())
-        throw EDbfFileError("Invalid field number : " + QString::number(fieldNo));
+        RefuseField(fieldNo);
     const TDbfFieldDef& def = *fieldDefs_->Items(fieldNo);
     if (def.Offset < 1 || qint64(def.Offset) + width > RecordSize())
-        throw EDbfFileError("Field \"" + def.Name() + "\" lies outside the record");
+        RefuseField(fieldNo);
     return def;
+}
+
+void TDbfFile::RefuseField(int fieldNo) const {
+    if (fieldNo < 0 || fieldNo >= fieldDefs_->Count())
+        throw EDbfFileError("Invalid field number : " + QString::number(fieldNo));
+    throw EDbfFileError("Field \"" + fieldDefs_->Items(fieldNo)->Name() +
+                        "\" lies outside the record");
 }
 
 bool TDbfFile::GetFieldValue(int fieldNo, TFieldType fieldType, const char* record,
@@ -371,20 +373,19 @@ bool TDbfFile::GetFieldValue(int fieldNo, TFieldType fieldType, const char* reco
         return d != 0;
     }
 
-    const TDbfFieldDef& def = FieldDef(fieldNo, probe.Size());
-    const char* at = record + def.Offset;
-    const QByteArray text = fieldType == ftString && !TrimFieldStrings
-                                ? rightTrimmed(at, def.Size())
-                                : trimmed(at, def.Size());
-    if (text.isEmpty())
+    const QByteArrayView view = FieldText(fieldNo, fieldType, record);
+    if (view.isEmpty())
         return false;
     if (!dest)
         return true;
+    if (fieldType == ftString) {
+        std::memcpy(dest, view.data(), size_t(view.size()));
+        static_cast<char*>(dest)[view.size()] = '\0';
+        return true;
+    }
+    const QByteArray text = view.toByteArray();
     qint64 v = 0;
     switch (fieldType) {
-    case ftString:
-        std::memcpy(dest, text.constData(), size_t(text.size()) + 1);
-        break;
     case ftSmallint:
         store(dest, parseInteger(text, SHRT_MIN, SHRT_MAX, v) ? qint16(v) : qint16(0));
         break;
@@ -477,15 +478,31 @@ void TDbfFile::SetFieldValue(int fieldNo, TFieldType fieldType, const void* sour
     std::memset(at + text.size(), ' ', size_t(size - text.size()));
 }
 
-bool TDbfFile::GetFieldText(int fieldNo, const char* record, QString& text) const {
-    text.clear();
+QByteArrayView TDbfFile::FieldText(int fieldNo, TFieldType fieldType, const char* record) const {
     const TDbfFieldDef& def = FieldDef(fieldNo, 0);
     if (isBinaryInteger(def.NativeFieldType()) || isUnconverted(def.NativeFieldType()))
+        return QByteArrayView();
+    if (qint64(def.Offset) + def.Size() > RecordSize())
+        RefuseField(fieldNo);
+    const char* at = record + def.Offset;
+    if (fieldType == ftString && !TrimFieldStrings) {
+        int length = def.Size();
+        while (length > 0 && isBlank(at[length - 1]))
+            --length;
+        return QByteArrayView(at, length);
+    }
+    return trimmedView(at, def.Size());
+}
+
+bool TDbfFile::GetFieldText(int fieldNo, const char* record, QString& text) const {
+    text.clear();
+    QByteArrayView stored = FieldText(fieldNo, ftString, record);
+    if (stored.isEmpty())
         return false;
-    QByteArray bytes(def.Size() + 1, '\0');
-    if (!GetFieldValue(fieldNo, ftString, record, bytes.data()))
-        return false;
-    text = FromTableText(QByteArray(bytes.constData()));
+    // A NUL ends the text, as it ends a string value.
+    if (const void* nul = std::memchr(stored.data(), '\0', size_t(stored.size())))
+        stored.truncate(static_cast<const char*>(nul) - stored.data());
+    text = tabletext::FromStored(stored.data(), stored.size());
     return true;
 }
 

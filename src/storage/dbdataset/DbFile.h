@@ -3,6 +3,7 @@
 #include "storage/dbdataset/DbCursor.h"
 #include "storage/dbdataset/DbFieldDef.h"
 
+#include <QByteArrayView>
 #include <memory>
 
 namespace dbdataset {
@@ -69,8 +70,11 @@ public:
     // image as it was; strings are cut.
     void SetFieldValue(int fieldNo, TFieldType fieldType, const void* source, char* record) const;
 
-    // The text of a field stored as text, converted from the table's code page; false when
-    // the field holds none.
+    // The bytes of field fieldNo that GetFieldValue takes as the value's text for fieldType,
+    // trimmed as it trims them, without copying; empty for a field stored in binary.
+    QByteArrayView FieldText(int fieldNo, TFieldType fieldType, const char* record) const;
+    // The text of a field stored as text, up to a NUL, converted from the table's code page;
+    // false when the field holds none.
     bool GetFieldText(int fieldNo, const char* record, QString& text) const;
     // Stores a text into a field, converted to the table's code page; a character that the
     // code page cannot hold is refused with EDbfFileError naming it and the field.
@@ -82,6 +86,8 @@ public:
 
 private:
     const TDbfFieldDef& FieldDef(int fieldNo, int width) const;
+    // Kept apart from FieldDef, which every field read passes through.
+    [[noreturn]] void RefuseField(int fieldNo) const;
     int HeaderWord(int offset) const;
 
     quint8 level_ = 0;

@@ -428,6 +428,14 @@ TEST_F(DbEngineTest, ADamagedIndexIsRefusedByNameAndNeverWritten) {
         {"a record number 0", [&](QByteArray& b) { put32(b, firstLeafEntry + 4, 0); }},
         {"a record beyond the table", [&](QByteArray& b) { put32(b, firstLeafEntry + 4, 71); }},
         {"keys out of order", [&](QByteArray& b) { b[firstLeafEntry + 8] = 'z'; }},
+        // Pages that hide records without showing any twice.
+        {"a root that names a leaf", [&](QByteArray& b) { put32(b, 0, quint32(leaf)); }},
+        {"a root one child short", [&](QByteArray& b) { put32(b, root * 512, 1); }},
+        {"a last leaf one key short",
+         [&](QByteArray& b) {
+             const int last = Word32(sound, root * 512 + 4 + 2 * 18);
+             put32(b, last * 512, Word32(sound, last * 512) - 1);
+         }},
     };
     EXPECT_EQ(use(), "71 shown");
     for (const auto& [what, damage] : cases) {
