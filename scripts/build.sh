@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# build.sh DIR [cmake options...]: configures (once) and builds one configuration.
+# build.sh DIR [cmake options...]: configures (once) and builds one configuration, JOBS (the
+# number of processors by default) compilations at once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
@@ -10,5 +11,5 @@ if [ -d "$dir" ] && [ "$(cat "$dir/.headers" 2>/dev/null)" != "$headers" ]; then
   rm -rf "$dir"/*_autogen
 fi
 cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+cmake --build "$dir" -j"${JOBS:-$(nproc)}"
 echo "$headers" > "$dir/.headers"

@@ -11,10 +11,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -114,13 +115,13 @@ protected:
     }
 
     // Runs `body` with a tmpfs of these options at root_/disk, in a child process with a mount
-    // namespace of its own (as root, or in a user namespace); skipped where none can be made.
+    // namespace of its own (as root, or in a user namespace).
     void OnOwnDisk(const char* options, const std::function<void(const QString&)>& body) {
         const QString disk = root_ + "/disk";
         if (qEnvironmentVariableIsSet("ORV_OWN_MOUNTS")) {
             QDir(root_).mkdir("disk");
-            if (::mount("orv", QFile::encodeName(disk), "tmpfs", 0, options) != 0)
-                GTEST_SKIP() << "no tmpfs can be mounted here";
+            ASSERT_EQ(::mount("orv", QFile::encodeName(disk), "tmpfs", 0, options), 0)
+                << "no tmpfs can be mounted: " << std::strerror(errno);
             body(disk);
             ::umount2(QFile::encodeName(disk), MNT_DETACH);
             return;
@@ -135,9 +136,10 @@ protected:
         qunsetenv("ORV_OWN_MOUNTS");
         child.waitForFinished(-1);
         const QByteArray out = child.readAll();
-        if (!out.contains("[ RUN      ]") || out.contains("[  SKIPPED ]"))
-            GTEST_SKIP() << "no mount namespace of its own: " << out.constData();
-        EXPECT_EQ(child.exitCode(), 0) << out.constData();
+        // Root makes a mount namespace, and so does anyone where user namespaces are allowed.
+        EXPECT_TRUE(child.exitCode() == 0 && out.contains("[       OK ]"))
+            << "no mount namespace of its own: " << child.errorString().toStdString() << "\n"
+            << out.constData();
     }
 
     QTemporaryDir dir_;
@@ -303,42 +305,37 @@ TEST_F(FileOperationTest, RenameGivesANewNameInTheSameFolderOnly) {
 }
 
 TEST_F(FileOperationTest, MoveToAnotherFileSystemCopiesFirstAndRemovesTheSourceLast) {
-    QTemporaryDir shm(QStringLiteral("/dev/shm/orv-move-XXXXXX"));
-    struct stat a {};
-    struct stat b {};
-    if (!shm.isValid() || ::stat(QFile::encodeName(shm.path()).constData(), &a) != 0 ||
-        ::stat(QFile::encodeName(root_).constData(), &b) != 0 || a.st_dev == b.st_dev)
-        GTEST_SKIP() << "no second file system at /dev/shm beside the temporary folder";
+    OnOwnDisk("size=1m", [&](const QString& disk) {
+        const QByteArray content = Pattern(5000);
+        const QString source = disk + "/song.wav";
+        Write(source, content);
+        QDir(root_).mkpath("dst");
+        TFileOperation engine(ui_);
+        engine.BlockSize = 2000;
 
-    const QByteArray content = Pattern(5000);
-    const QString source = shm.path() + "/song.wav";
-    Write(source, content);
-    QDir(root_).mkpath("dst");
-    TFileOperation engine(ui_);
-    engine.BlockSize = 2000;
+        // Cancelled: the source stays, nothing arrives.
+        ui_.cancelAfter = 2000;
+        EXPECT_EQ(Run(FO_MOVE, source, root_ + "/dst", &engine), ERROR_CANCELLED);
+        EXPECT_EQ(Read(source), content);
+        EXPECT_TRUE(Names(root_ + "/dst").isEmpty());
 
-    // Cancelled: the source stays, nothing arrives.
-    ui_.cancelAfter = 2000;
-    EXPECT_EQ(Run(FO_MOVE, source, root_ + "/dst", &engine), ERROR_CANCELLED);
-    EXPECT_EQ(Read(source), content);
-    EXPECT_TRUE(Names(root_ + "/dst").isEmpty());
+        // Failing halfway: the same, with the reason.
+        FailingOperation failing(ui_);
+        failing.BlockSize = 2000;
+        ui_.cancelAfter = -1;
+        EXPECT_EQ(Run(FO_MOVE, source, root_ + "/dst", &failing), ERROR_WRITE_FAULT);
+        ASSERT_EQ(ui_.errors.size(), 1);
+        EXPECT_TRUE(ui_.errors[0].startsWith("Error Moving File: Cannot move \"" + source + "\""));
+        EXPECT_EQ(Read(source), content);
+        EXPECT_TRUE(Names(root_ + "/dst").isEmpty());
 
-    // Failing halfway: the same, with the reason.
-    FailingOperation failing(ui_);
-    failing.BlockSize = 2000;
-    ui_.cancelAfter = -1;
-    EXPECT_EQ(Run(FO_MOVE, source, root_ + "/dst", &failing), ERROR_WRITE_FAULT);
-    ASSERT_EQ(ui_.errors.size(), 1);
-    EXPECT_TRUE(ui_.errors[0].startsWith("Error Moving File: Cannot move \"" + source + "\""));
-    EXPECT_EQ(Read(source), content);
-    EXPECT_TRUE(Names(root_ + "/dst").isEmpty());
-
-    ui_.progress.clear();
-    EXPECT_EQ(Run(FO_MOVE, source, root_ + "/dst", &engine), 0);
-    EXPECT_EQ(ui_.progress, (std::vector<qint64>{2000, 4000, 5000}));
-    EXPECT_EQ(Read(root_ + "/dst/song.wav"), content);
-    EXPECT_FALSE(QFileInfo::exists(source));
-    EXPECT_EQ(Names(shm.path()), QStringList{});
+        ui_.progress.clear();
+        EXPECT_EQ(Run(FO_MOVE, source, root_ + "/dst", &engine), 0);
+        EXPECT_EQ(ui_.progress, (std::vector<qint64>{2000, 4000, 5000}));
+        EXPECT_EQ(Read(root_ + "/dst/song.wav"), content);
+        EXPECT_FALSE(QFileInfo::exists(source));
+        EXPECT_EQ(Names(disk), QStringList{});
+    });
 }
 
 TEST_F(FileOperationTest, DeleteAsksThenPutsTheFileInTheTrashWhereItCanBeRestored) {

@@ -327,8 +327,8 @@ TEST_F(PlayerProgram, EndsSilentlyWithoutItsProject) {
 
 TEST_F(PlayerProgram, StartsWithAProjectAndActivates) {
     const QString procCwd = QStringLiteral("/proc/%1/cwd");
-    if (!QFileInfo(procCwd.arg(QCoreApplication::applicationPid())).exists())
-        GTEST_SKIP() << "no way to see another process's working folder here";
+    ASSERT_TRUE(QFileInfo(procCwd.arg(QCoreApplication::applicationPid())).exists())
+        << "no /proc to see another process's working folder in";
     QDir(root_).mkpath("proj");
     touch(root_ + "/proj/qor.qor");
     process_.setArguments({"../proj/qor.qor"});
@@ -349,8 +349,8 @@ TEST_F(PlayerProgram, StartsWithAProjectAndActivates) {
 // (in the sanitizer build) without a report.
 TEST_F(PlayerProgram, SurvivesAHostileProject) {
     const QString procCwd = QStringLiteral("/proc/%1/cwd");
-    if (!QFileInfo(procCwd.arg(QCoreApplication::applicationPid())).exists())
-        GTEST_SKIP() << "no way to see another process's working folder here";
+    ASSERT_TRUE(QFileInfo(procCwd.arg(QCoreApplication::applicationPid())).exists())
+        << "no /proc to see another process's working folder in";
     QDir(root_).mkpath("proj");
     const QString markup = QStringLiteral("<img src=\"/dev/zero\"><b>%s %d %*s</b> 100%");
     const QString longText(1023, QChar('W'));

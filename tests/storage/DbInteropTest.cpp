@@ -13,7 +13,6 @@
 // by the second-generation engine; the tools run as black boxes.
 namespace {
 
-using storagetest::HaveTool;
 using storagetest::RunTool;
 
 struct Row {
@@ -113,8 +112,6 @@ TEST_F(DbInteropTest, TheTableEngineOfTheWindowsReadsItValueForValue) {
 }
 
 TEST_F(DbInteropTest, DbfdumpAndDbviewReadItValueForValue) {
-    if (!HaveTool("dbfdump") || !HaveTool("dbview"))
-        GTEST_SKIP() << "dbfdump (shapelib) or dbview is not installed";
     const QString path = MakeTable();
     const QList<Row> rows = Rows();
     bool ok = false;
@@ -139,8 +136,6 @@ TEST_F(DbInteropTest, DbfdumpAndDbviewReadItValueForValue) {
 }
 
 TEST_F(DbInteropTest, PgdbfReadsItInTheOemCodePage) {
-    if (!HaveTool("pgdbf"))
-        GTEST_SKIP() << "pgdbf is not installed";
     const QString path = MakeTable();
     bool ok = false;
     const QString out = QString::fromUtf8(RunTool("pgdbf", {"-s", "CP850", path}, &ok));
@@ -162,8 +157,6 @@ TEST_F(DbInteropTest, PgdbfReadsItInTheOemCodePage) {
 
 TEST_F(DbInteropTest, TablesWrittenByShapelibAreRead) {
     using namespace dbdataset;
-    if (!HaveTool("dbfcreate") || !HaveTool("dbfadd"))
-        GTEST_SKIP() << "dbfcreate/dbfadd (shapelib) are not installed";
     const QString path = dir.filePath("shp.dbf");
     struct ShpRow {
         QString name;

@@ -15,6 +15,10 @@
 
 namespace {
 
+// Qt Multimedia's GStreamer plugin and the GStreamer plugins it plays with are installed with
+// everything else the tests need.
+constexpr const char* kNoBackend = "no Qt multimedia backend: scripts/setup.sh installs it";
+
 // A window that keeps the notifications it gets.
 class Recorder : public QObject {
 public:
@@ -163,8 +167,7 @@ TEST(MediaDevice, DriverInForceCanBeReplaced) {
 // A sequence made here plays on the synthesiser through whatever sound output the machine
 // has, a silent one where it has none.
 TEST(QtMediaSystem, MidiSequencesPlaySoughtPausedAndFaster) {
-    if (!TQtMediaSystem::Available())
-        GTEST_SKIP() << "no Qt multimedia backend";
+    ASSERT_TRUE(TQtMediaSystem::Available()) << kNoBackend;
     QTemporaryDir dir;
     // The plain file's play ends through the event loop, the wrapped file's waits for its end.
     for (const bool wait : {false, true}) {
@@ -206,8 +209,7 @@ TEST(QtMediaSystem, MidiSequencesPlaySoughtPausedAndFaster) {
 }
 
 TEST(QtMediaSystem, OpensAWaveFileAndReadsItsLength) {
-    if (!TQtMediaSystem::Available())
-        GTEST_SKIP() << "no Qt multimedia backend";
+    ASSERT_TRUE(TQtMediaSystem::Available()) << kNoBackend;
     QTemporaryDir dir;
     const QString path = dir.filePath("tone.wav");
     writeWav(path, 500);
@@ -243,8 +245,7 @@ TEST(QtMediaSystem, FilesItCannotPlayFailToOpen) {
     EXPECT_FALSE(system.Open(midi, &error));
     EXPECT_FALSE(error.isEmpty());
 
-    if (!TQtMediaSystem::Available())
-        return;
+    ASSERT_TRUE(TQtMediaSystem::Available()) << kNoBackend;
     const QString garbage = dir.filePath("noise.wav");
     QFile file(garbage);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -282,10 +283,8 @@ TEST(QtMediaSystem, LoadsItsBackendAtTheFirstOpenFromTheFirstPlaceThatHasIt) {
     writeWav(path, 300);
     auto device = system.Open(path, &error);
     EXPECT_TRUE(system.BackendLoaded());
-    if (TQtMediaSystem::Available()) {
-        ASSERT_TRUE(device) << error.toStdString();
-        EXPECT_NEAR(device->Length(), 300, 30);
-    }
+    ASSERT_TRUE(device) << error.toStdString();
+    EXPECT_NEAR(device->Length(), 300, 30);
 }
 
 TEST(QtMediaSystem, WithoutItsBackendEveryOpenFailsAndSaysWhy) {

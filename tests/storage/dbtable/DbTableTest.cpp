@@ -555,8 +555,6 @@ TEST_F(DbTableTest, GridShowsTheRowsOfTheTable) {
 }
 
 TEST_F(DbTableTest, DbfdumpReadsWhatTheDataSetWrote) {
-    if (!HaveTool("dbfdump"))
-        GTEST_SKIP() << "dbfdump (shapelib) is not installed";
     Fill({{"grp01", "First", "desc", "memo", "a.bmp", "setup.exe"},
           {"grp02", "Second", "", "", "", "readme.txt"}});
     bool ok = false;

@@ -1,7 +1,7 @@
 #include "DbTableTestSupport.h"
 
 #include <QProcess>
-#include <QStandardPaths>
+#include <gtest/gtest.h>
 
 using namespace dbtable;
 
@@ -82,13 +82,13 @@ QByteArray RunTool(const QString& program, const QStringList& args, bool* ok) {
     QProcess p;
     p.start(program, args);
     const bool finished = p.waitForFinished(60000);
+    // The peers are installed with everything else the tests need.
+    if (p.error() == QProcess::FailedToStart)
+        ADD_FAILURE() << program.toStdString() << " does not start ("
+                      << p.errorString().toStdString() << "): scripts/setup.sh installs it";
     if (ok)
         *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return p.readAllStandardOutput();
-}
-
-bool HaveTool(const QString& program) {
-    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 QList<QMap<QString, QString>> ParseDbfDump(const QString& out) {

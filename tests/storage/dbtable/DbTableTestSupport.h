@@ -34,9 +34,9 @@ struct OpenTable {
     std::vector<dbtable::TDbfType> types;
 };
 
-// Runs a program and returns its standard output; `ok` tells whether it ran and exited 0.
+// Runs a program and returns its standard output; `ok` tells whether it ran and exited 0. A
+// program that does not start fails the test.
 QByteArray RunTool(const QString& program, const QStringList& args, bool* ok = nullptr);
-bool HaveTool(const QString& program);
 
 // The records `dbfdump -m` prints: "NAME: value" lines, blanks around values dropped and
 // "(NULL)" read as an empty value.

@@ -53,8 +53,6 @@ protected:
 };
 
 TEST_F(ReaderInteropTest, DbfdumpReadsTheItemTableValueForValue) {
-    if (!HaveTool("dbfdump"))
-        GTEST_SKIP() << "dbfdump (shapelib) is not installed";
     const QString path = MakeItemTable("qor", 0x8B);
     bool ok = false;
     const QList<QMap<QString, QString>> dumped =
@@ -80,8 +78,6 @@ TEST_F(ReaderInteropTest, DbfdumpReadsTheItemTableValueForValue) {
 }
 
 TEST_F(ReaderInteropTest, DbviewReadsTheDBase3FormAndSkipsDeletedRecords) {
-    if (!HaveTool("dbview"))
-        GTEST_SKIP() << "dbview is not installed";
     const QString path = MakeItemTable("old", 0x83);
     {
         OpenTable t(path);
@@ -108,8 +104,6 @@ TEST_F(ReaderInteropTest, DbviewReadsTheDBase3FormAndSkipsDeletedRecords) {
 }
 
 TEST_F(ReaderInteropTest, PgdbfReadsDBase3MemosAndTheOemCodePage) {
-    if (!HaveTool("pgdbf"))
-        GTEST_SKIP() << "pgdbf is not installed";
     const QString path = MakeItemTable("old", 0x83);
     {
         OpenTable t(path);
@@ -135,8 +129,6 @@ TEST_F(ReaderInteropTest, PgdbfReadsDBase3MemosAndTheOemCodePage) {
 }
 
 TEST_F(ReaderInteropTest, TablesWrittenByShapelibAreReadByTheEngine) {
-    if (!HaveTool("dbfcreate") || !HaveTool("dbfadd"))
-        GTEST_SKIP() << "dbfcreate/dbfadd (shapelib) are not installed";
     const QString path = dir.filePath("shp.dbf");
     struct Row {
         QString name;
