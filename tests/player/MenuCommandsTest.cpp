@@ -2,6 +2,7 @@
 #include "common/StartRecorder.h"
 #include "components/MediaFile.h"
 #include "framework/forms/InputBox.h"
+#include "itemtable/ItemTableTestSupport.h"
 #include "platform/ui/FileSearchWindow.h"
 #include "player/AboutBox.h"
 #include "player/DataWindow.h"
@@ -53,6 +54,21 @@ void selectInList(TForm1* form, const QString& folder, const QString& caption) {
     ASSERT_EQ(items.size(), 1) << caption.toStdString();
     form->FileBox1->setCurrentItem(items[0]);
     items[0]->setSelected(true);
+}
+
+// Clicks the window at a point of `control` (its middle by default), as the user does: the
+// click goes to whatever lies on top there.
+void clickWhereDrawn(const QWidget* control, Qt::MouseButton button = Qt::LeftButton,
+                     std::optional<QPoint> at = {}) {
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), button, {},
+                      control->mapTo(window, at.value_or(control->rect().center())));
+}
+
+void clickItem(QMenu* menu, int index) {
+    ASSERT_TRUE(ProcessEventsUntil([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                      menu->actionGeometry(menu->actions().value(index)).center());
 }
 
 bool listed(TForm1* form, const QString& caption) {
@@ -342,7 +358,7 @@ TEST_F(MenuWindowTest, HelpAboutAndFunctions) {
 
     Write("proj/readme.txt", "read me");
     Project(menu({entry(0, "*help")}, {"[Buttons]", "HelpFile=readme.txt", "[Tools]", "AExplorer=1",
-                                       "CExplorer=Files"}));
+                                       "CExplorer=Files", "CExplorer=Files"}));
     form = Start();
     clickEntry(form, 0);
     std::optional<StartRecorder::Start> start = rec.Wait();
@@ -533,4 +549,104 @@ TEST(FileOperation, AFileWhoseNameHoldsASemicolonIsHandledAsItselfOnly) {
     EXPECT_TRUE(QFileInfo(dir.filePath("b.txt")).isFile());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("to/a")));
     EXPECT_TRUE(shell.Boxes().empty());
+}
+
+TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
+    const QString proj = root_ + "/proj", docs = proj + "/docs", doc = docs + "/read me.txt";
+    installTool(proj + "/bin/tool");
+    Write("proj/docs/read me.txt", "r");
+    Write("proj/help.txt", "h");
+    itemtest::WriteItemTable(proj, "qor.dbf", {{"g", "Site", "", "", "", "http://x.org/i"}});
+    Project(menu({entry(0, "bin\\tool"), entry(1, "bin\\tool", ".", "a \"b c\""),
+                  entry(2, "docs\\read me.txt"), entry(3, "http://x.org/g"),
+                  entry(4, "mailto:i@x.org"), entry(5, "<#>\\..\\bin\\tool", "<#>", "\"<##>\" <#>"),
+                  entry(6, "?:\\proj\\bin\\tool"), entry(7, "*open"), entry(8, "*help"),
+                  entry(9, "*select", "", "g")},
+                 {"[Buttons]", "HelpFile=help.txt", "[About]", "Web=http://x.org/", "Mail=i@x.org",
+                  "[Tools]", "AExplorer=1", "CExplorer=Files", "[DB]", "Active=1", "Name=qor.dbf",
+                  "[DB-Groups]", "01=One", "[DB-Identifiers]", "01=g"}));
+    TForm1* form = Start({{"/dev/sdb1", root_, "ext4"}});
+    selectInList(form, docs, "read me.txt");
+    const auto label = [&](int i) { return [&, i] { clickWhereDrawn(form->EntryLabels[i]); }; };
+    const auto button = [&](TSpeedButton* b) { return [b] { clickWhereDrawn(b); }; };
+    const auto listItem = [&](int i) {
+        return [&, i] {
+            const QRect place = form->FileBox1->visualItemRect(form->FileBox1->Selected());
+            clickWhereDrawn(form->FileBox1->viewport(), Qt::RightButton, place.center());
+            clickItem(form->PopupMenu1, i);
+        };
+    };
+    const auto functions = [&](int i) {
+        return [&, i] {
+            clickWhereDrawn(form->ActionBtn);
+            clickItem(form->WinSoftware, i);
+        };
+    };
+    const auto about = [&](bool web) { // the modal box is clicked while it shows
+        return [&, web] {
+            QTimer::singleShot(0, form, [&, web] {
+                clickWhereDrawn(web ? form->About->AWeb : form->About->AMail);
+                clickWhereDrawn(form->About->BitBtn1);
+            });
+            clickWhereDrawn(form->AboutBtn);
+        };
+    };
+    const auto tableOpen = [&] {
+        clickWhereDrawn(form->EntryLabels[9]);
+        clickWhereDrawn(form->Data->SpeedButton2);
+    };
+    const QString bin = proj + "/bin", help = proj + "/help.txt";
+    const std::vector<std::tuple<std::function<void()>, QString, QStringList>> roads = {
+        {label(0), bin, {}},
+        {label(1), proj, {"a", "b c"}},
+        {label(2), docs, {doc}},
+        {label(3), proj, {"http://x.org/g"}},
+        {label(4), proj, {"mailto:i@x.org"}},
+        {label(5), docs, {doc, docs}},
+        {label(6), bin, {}},
+        {label(7), docs, {doc}},
+        {label(8), proj, {help}},
+        {tableOpen, proj, {"http://x.org/i"}},
+        {button(form->HelpBtn), proj, {help}},
+        {functions(5), proj, {"http://x.org/g"}},
+        {functions(0), proj, {QDir::homePath()}},
+        {listItem(0), docs, {doc}},
+        {about(true), proj, {"http://x.org/"}},
+        {about(false), proj, {"mailto:i@x.org"}}};
+    StartRecorder rec;
+    int road = 0;
+    for (const auto& [click, folder, args] : roads) {
+        click();
+        const auto start = rec.Wait();
+        EXPECT_EQ((start ? start->folder + "|" + start->args.join("|") : "none").toStdString(),
+                  (folder + "|" + args.join("|")).toStdString())
+            << road++;
+    }
+    for (const auto& box : boxes_.Boxes())
+        ADD_FAILURE() << box.text.toStdString();
+
+    // The file commands ask what they need: a target folder, the shell's consent, a name.
+    FolderBrowserAnswerer browsers;
+    browsers.Queue(std::nullopt);
+    browsers.Queue(std::nullopt);
+    ShellAnswerer shell;
+    shell.Queue(QMessageBox::No);
+    QStringList asked;
+    SetInputBoxHook([&](const QString&, const QString& prompt, const QString&) {
+        asked << prompt;
+        return QString();
+    });
+    for (int i : {1, 2, 3, 4, 5})
+        listItem(i)();
+    SetInputBoxHook(nullptr);
+    EXPECT_EQ(std::tuple(browsers.Browsers().size(), shell.Boxes().size(), asked),
+              std::tuple(2u, 1u, QStringList{" : read me.txt ..."}));
+    EXPECT_EQ(form->findChildren<TFileSearchWindow*>().size(), 1);
+    for (TSpeedButton* b : {form->FindBtn, form->TablesBtn, form->FileListBtn})
+        clickWhereDrawn(b);
+    EXPECT_EQ(form->findChildren<TFileSearchWindow*>().size(), 2);
+    EXPECT_FALSE(form->Data->isVisible() || form->Panel1->isVisible() ||
+                 Application().Terminated());
+    clickWhereDrawn(form->ExitBtn);
+    EXPECT_TRUE(Application().Terminated());
 }
