@@ -143,5 +143,7 @@ void TAbout::BitBtn1Click(QObject* /*sender*/) {
 void TAbout::TakeApplicationIcon() {
     const QIcon icon =
         Application().Icon.isNull() ? QApplication::windowIcon() : Application().Icon;
-    Image1->setPixmap(icon.pixmap(32, 32));
+    // The icon fills its place, whatever sizes its file holds.
+    Image1->setScaledContents(true);
+    Image1->setPixmap(icon.pixmap(Image1->size()));
 }

@@ -56,15 +56,6 @@ void selectInList(TForm1* form, const QString& folder, const QString& caption) {
     items[0]->setSelected(true);
 }
 
-// Clicks the window at a point of `control` (its middle by default), as the user does: the
-// click goes to whatever lies on top there.
-void clickWhereDrawn(const QWidget* control, Qt::MouseButton button = Qt::LeftButton,
-                     std::optional<QPoint> at = {}) {
-    QWidget* window = control->window();
-    QTest::mouseClick(window->windowHandle(), button, {},
-                      control->mapTo(window, at.value_or(control->rect().center())));
-}
-
 void clickItem(QMenu* menu, int index) {
     ASSERT_TRUE(ProcessEventsUntil([menu] { return menu->isVisible(); }));
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
