@@ -62,8 +62,22 @@ QStringList Arguments() {
 }
 
 QString NativePath(const QString& path) {
-    QString native = path;
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.contains(QLatin1Char('\\')))
+        return path;
+    // A "\" separates folders, except inside the name of a folder or file that is there as
+    // it stands: a native name may hold one.
+    QString native;
+    native.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i] != QLatin1Char('\\')) {
+            native += path[i];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        native += QFileInfo::exists(native + path.mid(i, end - i)) ? path[i] : QLatin1Char('/');
+    }
     return native;
 }
 
