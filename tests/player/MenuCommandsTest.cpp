@@ -605,13 +605,13 @@ TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
         {about(true), proj, {"http://x.org/"}},
         {about(false), proj, {"mailto:i@x.org"}}};
     StartRecorder rec;
-    int road = 0;
-    for (const auto& [click, folder, args] : roads) {
+    for (int road = 0; road < int(roads.size()); ++road) {
+        const auto& [click, folder, args] = roads[road];
         click();
         const auto start = rec.Wait();
         EXPECT_EQ((start ? start->folder + "|" + start->args.join("|") : "none").toStdString(),
                   (folder + "|" + args.join("|")).toStdString())
-            << road++;
+            << road;
     }
     for (const auto& box : boxes_.Boxes())
         ADD_FAILURE() << box.text.toStdString();
