@@ -128,7 +128,7 @@ QString ExtractFileName(const QString& path) {
 }
 
 QString ExpandFileName(const QString& path, const QString& workingFolder) {
-    const QString full = IsAbsolutePath(path) ? path : workingFolder + QLatin1Char('/') + path;
+    QString full = IsAbsolutePath(path) ? path : workingFolder + QLatin1Char('/') + path;
 
     QString prefix;
     qsizetype restStart = 0;
@@ -142,6 +142,9 @@ QString ExpandFileName(const QString& path, const QString& workingFolder) {
         prefix = full.left(restStart);
         windowsForm = full[0] == QLatin1Char('\\');
     }
+    // A native path keeps the backslashes that are part of a name.
+    if (!windowsForm)
+        full = NativePath(full);
     const QChar sep = windowsForm ? QLatin1Char('\\') : QLatin1Char('/');
     if (windowsForm)
         prefix.replace(QLatin1Char('/'), sep);
@@ -160,7 +163,7 @@ QString ExpandFileName(const QString& path, const QString& workingFolder) {
         part.clear();
     };
     for (qsizetype i = restStart; i < full.size(); ++i) {
-        if (IsSeparator(full[i]))
+        if (full[i] == sep || (windowsForm && IsSeparator(full[i])))
             flush();
         else
             part += full[i];

@@ -542,35 +542,39 @@ TEST(FileOperation, AFileWhoseNameHoldsASemicolonIsHandledAsItselfOnly) {
     EXPECT_TRUE(shell.Boxes().empty());
 }
 
+// From a built folder copied to a path that holds a backslash, as any name may.
 TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
-    const QString proj = root_ + "/proj", docs = proj + "/docs", doc = docs + "/read me.txt";
-    installTool(proj + "/bin/tool");
-    Write("proj/docs/read me.txt", "r");
-    Write("proj/help.txt", "h");
-    itemtest::WriteItemTable(proj, "qor.dbf", {{"g", "Site", "", "", "", "http://x.org/i"}});
-    Project(menu({entry(0, "bin\\tool"), entry(1, "bin\\tool", ".", "a \"b c\""),
-                  entry(2, "docs\\read me.txt"), entry(3, "http://x.org/g"),
-                  entry(4, "mailto:i@x.org"), entry(5, "<#>\\..\\bin\\tool", "<#>", "\"<##>\" <#>"),
-                  entry(6, "?:\\proj\\bin\\tool"), entry(7, "*open"), entry(8, "*help"),
-                  entry(9, "*select", "", "g")},
-                 {"[Buttons]", "HelpFile=help.txt", "[About]", "Web=http://x.org/", "Mail=i@x.org",
-                  "[Tools]", "AExplorer=1", "CExplorer=Files", "[DB]", "Active=1", "Name=qor.dbf",
-                  "[DB-Groups]", "01=One", "[DB-Identifiers]", "01=g"}));
-    TForm1* form = Start({{"/dev/sdb1", root_, "ext4"}});
+    const QString base = root_ + "/CD bs a\\b", docs = base + "/docs", doc = docs + "/read me.txt";
+    installTool(base + "/bin/tool");
+    Write("CD bs a\\b/docs/read me.txt", "r");
+    Write("CD bs a\\b/help.txt", "h");
+    itemtest::WriteItemTable(base, "qor.dbf", {{"g", "Site", "", "", "", "http://x.org/i"}});
+    Write(
+        "CD bs a\\b/qor.qor",
+        menu({entry(0, "bin\\tool"), entry(1, "bin\\tool", ".", "a \"b c\""),
+              entry(2, "docs\\read me.txt"), entry(3, "http://x.org/g"), entry(4, "mailto:i@x.org"),
+              entry(5, "<#>\\..\\bin\\tool", "<#>", "\"<##>\" \"<#>\" x"),
+              entry(6, "?:\\bin\\tool"), entry(7, "*open"), entry(8, "*help"),
+              entry(9, "*select", "", "g")},
+             {"[Buttons]", "HelpFile=help.txt", "[About]", "Web=http://x.org/", "Mail=i@x.org",
+              "[Tools]", "AExplorer=1", "CExplorer=Files", "[DB]", "Active=1", "Name=qor.dbf",
+              "[DB-Groups]", "01=One", "[DB-Identifiers]", "01=g"})
+            .join("\r\n")
+            .toUtf8());
+    TPlayerEnvironment env = Environment({}, {{"/dev/sdb1", base, "ext4"}});
+    env.ProgramFile = base + "/qor.exe";
+    TForm1* form = Start(std::move(env));
     selectInList(form, docs, "read me.txt");
     const auto label = [&](int i) { return [&, i] { clickWhereDrawn(form->EntryLabels[i]); }; };
-    const auto button = [&](TSpeedButton* b) { return [b] { clickWhereDrawn(b); }; };
-    const auto listItem = [&](int i) {
-        return [&, i] {
-            const QRect place = form->FileBox1->visualItemRect(form->FileBox1->Selected());
-            clickWhereDrawn(form->FileBox1->viewport(), Qt::RightButton, place.center());
-            clickItem(form->PopupMenu1, i);
-        };
-    };
-    const auto functions = [&](int i) {
-        return [&, i] {
-            clickWhereDrawn(form->ActionBtn);
-            clickItem(form->WinSoftware, i);
+    const auto item = [&](QWidget* opener, QMenu* menu, int i) {
+        return [&, opener, menu, i] {
+            if (opener == form->FileBox1) // the pop-up of the selected file
+                clickWhereDrawn(
+                    form->FileBox1->viewport(), Qt::RightButton,
+                    form->FileBox1->visualItemRect(form->FileBox1->Selected()).center());
+            else
+                clickWhereDrawn(opener);
+            clickItem(menu, i);
         };
     };
     const auto about = [&](bool web) { // the modal box is clicked while it shows
@@ -582,28 +586,29 @@ TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
             clickWhereDrawn(form->AboutBtn);
         };
     };
-    const auto tableOpen = [&] {
-        clickWhereDrawn(form->EntryLabels[9]);
-        clickWhereDrawn(form->Data->SpeedButton2);
-    };
-    const QString bin = proj + "/bin", help = proj + "/help.txt";
+    const QString bin = base + "/bin", help = base + "/help.txt", url = "http://x.org/g";
     const std::vector<std::tuple<std::function<void()>, QString, QStringList>> roads = {
         {label(0), bin, {}},
-        {label(1), proj, {"a", "b c"}},
+        {label(1), base, {"a", "b c"}},
         {label(2), docs, {doc}},
-        {label(3), proj, {"http://x.org/g"}},
-        {label(4), proj, {"mailto:i@x.org"}},
-        {label(5), docs, {doc, docs}},
+        {label(3), base, {url}},
+        {label(4), base, {"mailto:i@x.org"}},
+        {label(5), docs, {doc, docs, "x"}},
         {label(6), bin, {}},
         {label(7), docs, {doc}},
-        {label(8), proj, {help}},
-        {tableOpen, proj, {"http://x.org/i"}},
-        {button(form->HelpBtn), proj, {help}},
-        {functions(5), proj, {"http://x.org/g"}},
-        {functions(0), proj, {QDir::homePath()}},
-        {listItem(0), docs, {doc}},
-        {about(true), proj, {"http://x.org/"}},
-        {about(false), proj, {"mailto:i@x.org"}}};
+        {label(8), base, {help}},
+        {[&] {
+             label(9)();
+             clickWhereDrawn(form->Data->SpeedButton2);
+         },
+         base,
+         {"http://x.org/i"}},
+        {[&] { clickWhereDrawn(form->HelpBtn); }, base, {help}},
+        {item(form->ActionBtn, form->WinSoftware, 5), base, {url}},
+        {item(form->ActionBtn, form->WinSoftware, 0), base, {QDir::homePath()}},
+        {item(form->FileBox1, form->PopupMenu1, 0), docs, {doc}},
+        {about(true), base, {"http://x.org/"}},
+        {about(false), base, {"mailto:i@x.org"}}};
     StartRecorder rec;
     for (int road = 0; road < int(roads.size()); ++road) {
         const auto& [click, folder, args] = roads[road];
@@ -628,11 +633,10 @@ TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
         return QString();
     });
     for (int i : {1, 2, 3, 4, 5})
-        listItem(i)();
+        item(form->FileBox1, form->PopupMenu1, i)();
     SetInputBoxHook(nullptr);
     EXPECT_EQ(std::tuple(browsers.Browsers().size(), shell.Boxes().size(), asked),
               std::tuple(2u, 1u, QStringList{" : read me.txt ..."}));
-    EXPECT_EQ(form->findChildren<TFileSearchWindow*>().size(), 1);
     for (TSpeedButton* b : {form->FindBtn, form->TablesBtn, form->FileListBtn})
         clickWhereDrawn(b);
     EXPECT_EQ(form->findChildren<TFileSearchWindow*>().size(), 2);

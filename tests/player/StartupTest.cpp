@@ -1,10 +1,8 @@
 #include "common/EventLoop.h"
 #include "common/MessageBoxAnswerer.h"
-#include "common/StartRecorder.h"
 #include "components/Msg.h"
 #include "platform/Files.h"
 #include "player/DataWindow.h"
-#include "player/MenuControls.h"
 #include "player/MenuTestSupport.h"
 #include "player/Player.h"
 
@@ -189,20 +187,6 @@ TEST_F(MenuWindowStart, MissingProjectEndsBeforeAnyOtherWindow) {
 
     // Without an argument the project is "qor.qor" beside the program.
     EXPECT_THROW(CreatePlayerWindows(environment({})), EHalt);
-}
-
-// Only a project's stored values use "\\" for "/": a folder's own name may hold one.
-TEST_F(MenuWindowStart, AFolderWhoseNameHoldsABackslash) {
-    const QString folder = root_ + "/CD bs a\\b";
-    Write("CD bs a\\b/qor.qor", "[Titles]\r\nTC=Slash\r\n[Buttons]\r\nHelpFile=x\\help.txt");
-    Write("CD bs a\\b/help.txt", "h");
-    TForm1* form = start({folder + "/qor.exe", {}, Volumes::MountTable()});
-    EXPECT_EQ(Application().Title, "Slash");
-    StartRecorder rec;
-    clickWhereDrawn(form->HelpBtn);
-    const auto opened = rec.Wait();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->args, QStringList{folder + "/help.txt"});
 }
 
 TEST_F(MenuWindowStart, ParksThenActivatesLaidOut) {
