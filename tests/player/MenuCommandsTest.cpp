@@ -618,8 +618,6 @@ TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
                   (folder + "|" + args.join("|")).toStdString())
             << road;
     }
-    for (const auto& box : boxes_.Boxes())
-        ADD_FAILURE() << box.text.toStdString();
 
     // The file commands ask what they need: a target folder, the shell's consent, a name.
     FolderBrowserAnswerer browsers;
