@@ -62,8 +62,22 @@ QStringList Arguments() {
 }
 
 QString NativePath(const QString& path) {
-    QString native = path;
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.contains(QLatin1Char('\\')))
+        return path;
+    // A "\" separates folders, except inside the name of a folder or file that is there as
+    // it stands: a native name may hold one.
+    QString native;
+    native.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i] != QLatin1Char('\\')) {
+            native += path[i];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        native += QFileInfo::exists(native + path.mid(i, end - i)) ? path[i] : QLatin1Char('/');
+    }
     return native;
 }
 
@@ -114,7 +128,7 @@ QString ExtractFileName(const QString& path) {
 }
 
 QString ExpandFileName(const QString& path, const QString& workingFolder) {
-    const QString full = IsAbsolutePath(path) ? path : workingFolder + QLatin1Char('/') + path;
+    QString full = IsAbsolutePath(path) ? path : workingFolder + QLatin1Char('/') + path;
 
     QString prefix;
     qsizetype restStart = 0;
@@ -128,6 +142,9 @@ QString ExpandFileName(const QString& path, const QString& workingFolder) {
         prefix = full.left(restStart);
         windowsForm = full[0] == QLatin1Char('\\');
     }
+    // A native path keeps the backslashes that are part of a name.
+    if (!windowsForm)
+        full = NativePath(full);
     const QChar sep = windowsForm ? QLatin1Char('\\') : QLatin1Char('/');
     if (windowsForm)
         prefix.replace(QLatin1Char('/'), sep);
@@ -146,7 +163,7 @@ QString ExpandFileName(const QString& path, const QString& workingFolder) {
         part.clear();
     };
     for (qsizetype i = restStart; i < full.size(); ++i) {
-        if (IsSeparator(full[i]))
+        if (full[i] == sep || (windowsForm && IsSeparator(full[i])))
             flush();
         else
             part += full[i];

@@ -24,7 +24,8 @@ QString ParamStr(int index);
 // The arguments 1 to ParamCount().
 QStringList Arguments();
 
-// A stored path as the file system wants it.
+// A stored path as the file system wants it: its "\" become "/", except those within the name
+// of a folder or file that is there as it stands.
 QString NativePath(const QString& path);
 // The same, except that a name which exists as given is left alone, so that a native file
 // whose name holds a backslash is still found.

@@ -1,5 +1,6 @@
 #include "player/AboutBox.h"
 
+#include "framework/forms/Bevel.h"
 #include "framework/forms/CaptionColumn.h"
 #include "framework/forms/Glyphs.h"
 #include "platform/Shell.h"
@@ -66,9 +67,8 @@ TAbout::TAbout(QWidget* parent) : TForm(parent) {
     Panel1 = new QFrame(this);
     Panel1->setGeometry(0, 0, 289, 228);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Bevel1 = new QFrame(Panel1);
+    Bevel1 = new TBevel(Panel1);
     Bevel1->setGeometry(9, 8, 271, 183);
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Image1 = new QLabel(Panel1);
     Image1->setGeometry(129, 15, 32, 32);
     QLabel** lines[] = {&ALine1, &Aline2, &Aline3, &Aline4};
@@ -76,9 +76,8 @@ TAbout::TAbout(QWidget* parent) : TForm(parent) {
         *lines[i] = fixedLabel(Panel1, 24, 55 + 20 * i, 240);
         (*lines[i])->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
-    Bevel2 = new QFrame(Panel1);
+    Bevel2 = new TBevel(Panel1, TBevel::bsBottomLine);
     Bevel2->setGeometry(15, 133, 259, 7);
-    Bevel2->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     AWebText = fixedLabel(Panel1, 24, 148, 61, QStringLiteral("Homepage :"));
     AWeb = linkLabel(Panel1, 148);
     AWeb->OnClick = [this](QObject* sender) { AWebClick(sender); };
@@ -144,5 +143,7 @@ void TAbout::BitBtn1Click(QObject* /*sender*/) {
 void TAbout::TakeApplicationIcon() {
     const QIcon icon =
         Application().Icon.isNull() ? QApplication::windowIcon() : Application().Icon;
-    Image1->setPixmap(icon.pixmap(32, 32));
+    // The icon fills its place, whatever sizes its file holds.
+    Image1->setScaledContents(true);
+    Image1->setPixmap(icon.pixmap(Image1->size()));
 }

@@ -9,6 +9,7 @@
 
 class QFrame;
 class QPushButton;
+class TBevel;
 
 // A label that answers a click of the left button; without a handler it is plain text. A text
 // wider than the label shows whole in its tool tip.
@@ -37,13 +38,13 @@ public:
     explicit TAbout(QWidget* parent = nullptr);
 
     QFrame* Panel1;
-    QFrame* Bevel1;
+    TBevel* Bevel1;
     QLabel* Image1;
     QLabel* ALine1;
     QLabel* Aline2;
     QLabel* Aline3;
     QLabel* Aline4;
-    QFrame* Bevel2;
+    TBevel* Bevel2;
     QLabel* AWebText;
     TClickLabel* AWeb;
     QLabel* AMailText;

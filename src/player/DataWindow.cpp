@@ -63,6 +63,9 @@ TData::TData(TForm1* menuWindow, QWidget* parent) : TItemTableWindow(parent), Fo
     SetFormStyle(fsStayOnTop);
     Table1->SetReadOnly(true);
     createControls();
+    // The preview does not follow the table while the window is hidden, and without a window
+    // manager a window shown again is not activated: it catches up whenever it shows.
+    OnShow = [this](QObject* sender) { DataSource1DataChange(sender, nullptr); };
 }
 
 TData::~TData() = default;

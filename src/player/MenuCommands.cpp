@@ -41,6 +41,21 @@ QString replacePlaceholders(const QString& text, const QString& folder, const QS
     return result;
 }
 
+// An address begins with a scheme of two or more characters and a colon ("http:", "mailto:");
+// a single letter before the colon is a drive.
+bool isAddress(const QString& target) {
+    const qsizetype colon = target.indexOf(QLatin1Char(':'));
+    if (colon < 2 || !target[0].isLetter())
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = target[i];
+        if (!c.isLetterOrNumber() && c != QLatin1Char('+') && c != QLatin1Char('-') &&
+            c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void TForm1::RunFile(const QString& file, const QString& folder, const QString& params,
@@ -51,8 +66,11 @@ void TForm1::RunFile(const QString& file, const QString& folder, const QString& 
     const QString listFile = FileBox1->FileName();
     const QString target = ReplaceDriveMarker(replacePlaceholders(file, listFolder, nullptr));
     const QString given = replacePlaceholders(folder, listFolder, nullptr);
+    // An address has no folder to work in: the desktop gets it as it stands.
     QString workingFolder;
-    if (given.isEmpty())
+    if (isAddress(target))
+        workingFolder.clear();
+    else if (given.isEmpty())
         workingFolder = Files::ExtractFilePath(target);
     else if (given != QLatin1String("."))
         workingFolder = ReplaceDriveMarker(given);

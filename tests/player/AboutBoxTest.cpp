@@ -107,11 +107,12 @@ TEST(AboutBox, ButtonClosesTheModalBoxAndIconFollowsTheApplication) {
     about.ShowModal();
     EXPECT_FALSE(about.isVisible());
 
-    QPixmap red(32, 32);
+    // An icon smaller than its place fills it.
+    QPixmap red(16, 16);
     red.fill(Qt::red);
     Application().Icon = QIcon(red);
     about.TakeApplicationIcon();
-    EXPECT_EQ(about.Image1->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(about.Image1->grab().toImage().pixelColor(31, 31), QColor(Qt::red));
     // Without a project icon the program's own shows.
     QPixmap blue(32, 32);
     blue.fill(Qt::blue);

@@ -61,6 +61,27 @@ QString caption(TData* data) {
 
 } // namespace
 
+TEST_F(MenuWindowTest, EveryShowingPreviewsTheCurrentRecord) {
+    WritePicture(root_ + "/proj/pic.bmp", 100, 50);
+    WriteItemTable(root_ + "/proj", "qor.dbf", {{"grp01", "Pic", "", "", "pic.bmp"}, {"grp02"}});
+    Project(itemProject({"[Menu]", "Count=2", "Caption_0=1", "Name_0=*select", "Param_0=grp01",
+                         "Caption_1=2", "Name_1=*select", "Param_1=grp02"}));
+    TForm1* form = Start();
+    // Without a window manager a window that shows again is not activated.
+    struct : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            return e->type() == QEvent::WindowActivate;
+        }
+    } noActivation;
+    form->Data->installEventFilter(&noActivation);
+    for (int i : {0, 1, 0}) {
+        clickWhereDrawn(form->EntryLabels[i]);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->Data->Image1->isVisible(), i == 0) << i;
+        clickWhereDrawn(form->Data->CloseBtn);
+    }
+}
+
 TEST_F(MenuWindowTest, PreviewFollowsTheRecord) {
     WritePicture(root_ + "/proj/small.bmp", 100, 50);
     WritePicture(root_ + "/proj/wide.bmp", 174, 50);

@@ -2,6 +2,7 @@
 #include "common/StartRecorder.h"
 #include "components/MediaFile.h"
 #include "framework/forms/InputBox.h"
+#include "itemtable/ItemTableTestSupport.h"
 #include "platform/ui/FileSearchWindow.h"
 #include "player/AboutBox.h"
 #include "player/DataWindow.h"
@@ -53,6 +54,12 @@ void selectInList(TForm1* form, const QString& folder, const QString& caption) {
     ASSERT_EQ(items.size(), 1) << caption.toStdString();
     form->FileBox1->setCurrentItem(items[0]);
     items[0]->setSelected(true);
+}
+
+void clickItem(QMenu* menu, int index) {
+    ASSERT_TRUE(ProcessEventsUntil([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                      menu->actionGeometry(menu->actions().value(index)).center());
 }
 
 bool listed(TForm1* form, const QString& caption) {
@@ -342,7 +349,7 @@ TEST_F(MenuWindowTest, HelpAboutAndFunctions) {
 
     Write("proj/readme.txt", "read me");
     Project(menu({entry(0, "*help")}, {"[Buttons]", "HelpFile=readme.txt", "[Tools]", "AExplorer=1",
-                                       "CExplorer=Files"}));
+                                       "CExplorer=Files", "CExplorer=Files"}));
     form = Start();
     clickEntry(form, 0);
     std::optional<StartRecorder::Start> start = rec.Wait();
@@ -533,4 +540,106 @@ TEST(FileOperation, AFileWhoseNameHoldsASemicolonIsHandledAsItselfOnly) {
     EXPECT_TRUE(QFileInfo(dir.filePath("b.txt")).isFile());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("to/a")));
     EXPECT_TRUE(shell.Boxes().empty());
+}
+
+// From a built folder copied to a path that holds a backslash, as any name may.
+TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
+    const QString base = root_ + "/CD bs a\\b", docs = base + "/docs", doc = docs + "/read me.txt";
+    installTool(base + "/bin/tool");
+    Write("CD bs a\\b/docs/read me.txt", "r");
+    Write("CD bs a\\b/help.txt", "h");
+    itemtest::WriteItemTable(base, "qor.dbf", {{"g", "Site", "", "", "", "http://x.org/i"}});
+    Write(
+        "CD bs a\\b/qor.qor",
+        menu({entry(0, "bin\\tool"), entry(1, "bin\\tool", ".", "a \"b c\""),
+              entry(2, "docs\\read me.txt"), entry(3, "http://x.org/g"), entry(4, "mailto:i@x.org"),
+              entry(5, "<#>\\..\\bin\\tool", "<#>", "\"<##>\" \"<#>\" x"),
+              entry(6, "?:\\bin\\tool"), entry(7, "*open"), entry(8, "*help"),
+              entry(9, "*select", "", "g")},
+             {"[Buttons]", "HelpFile=help.txt", "[About]", "Web=http://x.org/", "Mail=i@x.org",
+              "[Tools]", "AExplorer=1", "CExplorer=Files", "[DB]", "Active=1", "Name=qor.dbf",
+              "[DB-Groups]", "01=One", "[DB-Identifiers]", "01=g"})
+            .join("\r\n")
+            .toUtf8());
+    TPlayerEnvironment env = Environment({}, {{"/dev/sdb1", base, "ext4"}});
+    env.ProgramFile = base + "/qor.exe";
+    TForm1* form = Start(std::move(env));
+    selectInList(form, docs, "read me.txt");
+    const auto label = [&](int i) { return [&, i] { clickWhereDrawn(form->EntryLabels[i]); }; };
+    const auto item = [&](QWidget* opener, QMenu* menu, int i) {
+        return [&, opener, menu, i] {
+            if (opener == form->FileBox1) // the pop-up of the selected file
+                clickWhereDrawn(
+                    form->FileBox1->viewport(), Qt::RightButton,
+                    form->FileBox1->visualItemRect(form->FileBox1->Selected()).center());
+            else
+                clickWhereDrawn(opener);
+            clickItem(menu, i);
+        };
+    };
+    const auto about = [&](bool web) { // the modal box is clicked while it shows
+        return [&, web] {
+            QTimer::singleShot(0, form, [&, web] {
+                clickWhereDrawn(web ? form->About->AWeb : form->About->AMail);
+                clickWhereDrawn(form->About->BitBtn1);
+            });
+            clickWhereDrawn(form->AboutBtn);
+        };
+    };
+    const QString bin = base + "/bin", help = base + "/help.txt", url = "http://x.org/g";
+    const std::vector<std::tuple<std::function<void()>, QString, QStringList>> roads = {
+        {label(0), bin, {}},
+        {label(1), base, {"a", "b c"}},
+        {label(2), docs, {doc}},
+        {label(3), base, {url}},
+        {label(4), base, {"mailto:i@x.org"}},
+        {label(5), docs, {doc, docs, "x"}},
+        {label(6), bin, {}},
+        {label(7), docs, {doc}},
+        {label(8), base, {help}},
+        {[&] {
+             label(9)();
+             clickWhereDrawn(form->Data->SpeedButton2);
+         },
+         base,
+         {"http://x.org/i"}},
+        {[&] { clickWhereDrawn(form->HelpBtn); }, base, {help}},
+        {item(form->ActionBtn, form->WinSoftware, 5), base, {url}},
+        {item(form->ActionBtn, form->WinSoftware, 0), base, {QDir::homePath()}},
+        {item(form->FileBox1, form->PopupMenu1, 0), docs, {doc}},
+        {about(true), base, {"http://x.org/"}},
+        {about(false), base, {"mailto:i@x.org"}}};
+    StartRecorder rec;
+    for (int road = 0; road < int(roads.size()); ++road) {
+        const auto& [click, folder, args] = roads[road];
+        click();
+        const auto start = rec.Wait();
+        EXPECT_EQ((start ? start->folder + "|" + start->args.join("|") : "none").toStdString(),
+                  (folder + "|" + args.join("|")).toStdString())
+            << road;
+    }
+
+    // The file commands ask what they need: a target folder, the shell's consent, a name.
+    FolderBrowserAnswerer browsers;
+    browsers.Queue(std::nullopt);
+    browsers.Queue(std::nullopt);
+    ShellAnswerer shell;
+    shell.Queue(QMessageBox::No);
+    QStringList asked;
+    SetInputBoxHook([&](const QString&, const QString& prompt, const QString&) {
+        asked << prompt;
+        return QString();
+    });
+    for (int i : {1, 2, 3, 4, 5})
+        item(form->FileBox1, form->PopupMenu1, i)();
+    SetInputBoxHook(nullptr);
+    EXPECT_EQ(std::tuple(browsers.Browsers().size(), shell.Boxes().size(), asked),
+              std::tuple(2u, 1u, QStringList{" : read me.txt ..."}));
+    for (TSpeedButton* b : {form->FindBtn, form->TablesBtn, form->FileListBtn})
+        clickWhereDrawn(b);
+    EXPECT_EQ(form->findChildren<TFileSearchWindow*>().size(), 2);
+    EXPECT_FALSE(form->Data->isVisible() || form->Panel1->isVisible() ||
+                 Application().Terminated());
+    clickWhereDrawn(form->ExitBtn);
+    EXPECT_TRUE(Application().Terminated());
 }
