@@ -12,12 +12,21 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <condition_variable>
 #include <thread>
 
 using FileSearchWindow = FolderTest;
 
 static int rows(TFileSearchWindow* w) {
     return w->Results->model()->rowCount();
+}
+
+// A click where the button is drawn, on whatever the window has there.
+static void clickAt(QWidget* window, QWidget* button) {
+    const QPoint at = button->mapTo(window, button->rect().center());
+    QWidget* target = window->childAt(at);
+    ASSERT_TRUE(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
 }
 
 TEST_F(FileSearchWindow, ListsMatchesOpensTheOneChosenAndStopsAndClosesAtOnce) {
@@ -130,4 +139,50 @@ TEST_F(FileSearchWindow, OpensOverTheWindowThatOpenedIt) {
         else
             EXPECT_EQ(placed.bottomRight(), screen.bottomRight());
     }
+}
+
+TEST_F(FileSearchWindow, ItsButtonsAndClosingNeverWaitForASearchThatHangs) {
+    // Each search hangs at its first folder, as on a disc that does not answer, until let go; a
+    // watchdog lets them go late, so that a window that waits for one is caught doing so.
+    struct Gate {
+        std::atomic<int> entered{0}, left{0};
+        std::atomic<bool> open{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    FileSearch::SetFolderHook([gate] {
+        ++gate->entered;
+        gate->open.wait(false);
+        ++gate->left;
+    });
+    std::mutex mutex;
+    std::condition_variable checked;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!checked.wait_for(lock, std::chrono::seconds(20), [&] { return done; }))
+            gate->open = true, gate->open.notify_all();
+    });
+    QPointer<TFileSearchWindow> w = new TFileSearchWindow(nullptr, tmp_.path(), nullptr);
+    w->LookIn->setCurrentText(tmp_.path());
+    w->show();
+    for (QPushButton* button : {w->Stop, w->NewSearch, static_cast<QPushButton*>(nullptr)}) {
+        const int searches = gate->entered;
+        clickAt(w, w->FindNow);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return gate->entered == searches + 1; }));
+        if (button)
+            clickAt(w, button);
+        else
+            w->close(), QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(button ? !w->Searching() : w.isNull());
+        EXPECT_FALSE(gate->open) << "the window waited for its search";
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    checked.notify_all();
+    watchdog.join();
+    FileSearch::SetFolderHook({});
+    gate->open = true, gate->open.notify_all();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return gate->left == 3; }));
 }
