@@ -6,16 +6,11 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions) {
+static void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions mode) {
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.setPermissions(permissions);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.setPermissions(mode);
 }
-
-} // namespace
 
 TEST(AutorunScript, FallsBackToTheLoaderAndSaysWhyTheMenuCannotStart) {
     StartRecorder rec;
@@ -44,11 +39,8 @@ TEST(AutorunScript, FallsBackToTheLoaderAndSaysWhyTheMenuCannotStart) {
         writeFile(disc + "/qor.exe", "#!" + root.toUtf8() + "/plain\n", executable);
         writeFile(disc + "/autorun.sh", Orvello::AutorunScript(loaderPath), executable);
         QProcess sh;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PATH", root + "/bin");
-        env.insert("DISPLAY", display);
-        env.remove("WAYLAND_DISPLAY");
-        sh.setProcessEnvironment(env);
+        sh.setEnvironment({"PATH=" + root + "/bin", "DISPLAY=" + display,
+                           "ORV_RECORD_FILE=" + qEnvironmentVariable("ORV_RECORD_FILE")});
         sh.start("/bin/sh", {disc + "/autorun.sh"});
         ASSERT_TRUE(sh.waitForFinished(30000));
         EXPECT_EQ(sh.exitCode() == 0, loaderPath == loader);
@@ -57,7 +49,7 @@ TEST(AutorunScript, FallsBackToTheLoaderAndSaysWhyTheMenuCannotStart) {
             ASSERT_TRUE(start);
             EXPECT_EQ(start->args.last(), loaderPath == loader ? said : "--text=" + said);
         }
-        EXPECT_EQ(QFile::exists(qEnvironmentVariable("ORV_RECORD_FILE")), false);
+        EXPECT_FALSE(QFile::exists(qEnvironmentVariable("ORV_RECORD_FILE")));
         EXPECT_TRUE(loaderPath == loader || QString(sh.readAllStandardError()).contains(said));
     }
 }

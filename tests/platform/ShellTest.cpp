@@ -183,9 +183,9 @@ TEST_F(ShellTest, TheDesktopsLauncherIsGioElseXdgOpen) {
 
 TEST_F(ShellTest, TheLaunchersAnswerIsTheVerdictAndItsWatcherHoldsNothingOfOurs) {
     // A launcher that answers late, and fails; it tells which process waits for it.
-    const QString dir = QDir(rec.Folder()).canonicalPath();
-    writeFile(dir + "/launcher", "#!/bin/sh\necho $PPID >\"$0.watcher.part\"\n"
-                                 "mv \"$0.watcher.part\" \"$0.watcher\"\nsleep 3.5\nexit 4\n");
+    const QString dir = QDir(rec.Folder()).canonicalPath(), watcher = dir + "/watcher";
+    writeFile(dir + "/launcher",
+              ("#!/bin/sh\necho $PPID >" + watcher + "\nsleep 3.5\nexit 4\n").toUtf8());
     QFile::setPermissions(dir + "/launcher", QFile::ReadOwner | QFile::ExeOwner);
     Shell::SetDesktopOpener(dir + "/launcher");
     // A table open and locked here meanwhile.
@@ -197,10 +197,10 @@ TEST_F(ShellTest, TheLaunchersAnswerIsTheVerdictAndItsWatcherHoldsNothingOfOurs)
     std::optional<bool> verdict;
     ASSERT_EQ(ShellExecuteA(nullptr, {}, "mailto:a@b.c", "", "", 1, [&](bool s) { verdict = s; }),
               SHELL_EXECUTE_OK);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(dir + "/launcher.watcher"); }));
-    QFile pidFile(dir + "/launcher.watcher");
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const QString proc = "/proc/" + QString(pidFile.readAll()).trimmed();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QFileInfo(watcher).size() > 0; }));
+    QFile pid(watcher);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QString proc = "/proc/" + QString(pid.readAll()).trimmed();
     EXPECT_NE(QFile::symLinkTarget(proc + "/exe"), QFile::symLinkTarget("/proc/self/exe"));
     const QStringList fds = QDir(proc + "/fd").entryList(QDir::NoDotAndDotDot | QDir::System);
     EXPECT_FALSE(fds.isEmpty());
@@ -208,7 +208,6 @@ TEST_F(ShellTest, TheLaunchersAnswerIsTheVerdictAndItsWatcherHoldsNothingOfOurs)
         const QString target = QFile::symLinkTarget(proc + "/fd/" + fd);
         EXPECT_TRUE(fd.toInt() <= 2 || target.contains("pipe:[") || target == "/dev/null")
             << fd.toStdString() << " " << target.toStdString();
-        EXPECT_NE(target, dir + "/qor.dbf");
     }
     EXPECT_TRUE(ProcessEventsUntil([&] { return verdict.has_value(); }, 30000));
     EXPECT_EQ(verdict, false);

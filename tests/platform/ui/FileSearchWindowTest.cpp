@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
-#include <condition_variable>
 #include <thread>
 
 using FileSearchWindow = FolderTest;
@@ -142,25 +141,19 @@ TEST_F(FileSearchWindow, OpensOverTheWindowThatOpenedIt) {
 }
 
 TEST_F(FileSearchWindow, ItsButtonsAndClosingNeverWaitForASearchThatHangs) {
-    // Each search hangs at its first folder, as on a disc that does not answer, until let go; a
-    // watchdog lets them go late, so that a window that waits for one is caught doing so.
+    // Each search hangs at its first folder, as on a disc that does not answer, until let go;
+    // after 20 s it gives up by itself, so that a window that waits for it is caught doing so.
     struct Gate {
         std::atomic<int> entered{0}, left{0};
-        std::atomic<bool> open{false};
+        std::atomic<bool> open{false}, gaveUp{false};
     };
     auto gate = std::make_shared<Gate>();
     FileSearch::SetFolderHook([gate] {
         ++gate->entered;
-        gate->open.wait(false);
+        for (int i = 0; i < 20000 && !gate->open; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate->gaveUp = gate->gaveUp || !gate->open;
         ++gate->left;
-    });
-    std::mutex mutex;
-    std::condition_variable checked;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock lock(mutex);
-        if (!checked.wait_for(lock, std::chrono::seconds(20), [&] { return done; }))
-            gate->open = true, gate->open.notify_all();
     });
     QPointer<TFileSearchWindow> w = new TFileSearchWindow(nullptr, tmp_.path(), nullptr);
     w->LookIn->setCurrentText(tmp_.path());
@@ -174,15 +167,9 @@ TEST_F(FileSearchWindow, ItsButtonsAndClosingNeverWaitForASearchThatHangs) {
         else
             w->close(), QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(button ? !w->Searching() : w.isNull());
-        EXPECT_FALSE(gate->open) << "the window waited for its search";
+        EXPECT_FALSE(gate->gaveUp) << "the window waited for its search";
     }
-    {
-        std::lock_guard lock(mutex);
-        done = true;
-    }
-    checked.notify_all();
-    watchdog.join();
     FileSearch::SetFolderHook({});
-    gate->open = true, gate->open.notify_all();
+    gate->open = true;
     EXPECT_TRUE(ProcessEventsUntil([&] { return gate->left == 3; }));
 }
