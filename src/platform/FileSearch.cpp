@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -371,6 +373,45 @@ void SetFolderHook(TFolderHook hook) {
 
 // One search: what its thread and the owner share. The thread holds it as long as it runs, so
 // the owner may go first.
+namespace {
+
+// The searches whose threads still run. The program's end waits a little for them, so that
+// none is cut off while it still uses what the end takes down; one that hangs in a folder is
+// left behind. The count itself is never destroyed: such a search may end after it would be.
+class TRunningSearches {
+public:
+    static TRunningSearches& Count() {
+        static auto* count = new TRunningSearches;
+        return *count;
+    }
+    void Enter() {
+        std::lock_guard lock(mutex_);
+        ++running_;
+    }
+    void Leave() {
+        {
+            std::lock_guard lock(mutex_);
+            --running_;
+        }
+        ended_.notify_all();
+    }
+    void AwaitAtExit() {
+        std::unique_lock lock(mutex_);
+        ended_.wait_for(lock, std::chrono::milliseconds(500), [this] { return running_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    int running_ = 0;
+};
+
+struct TAwaitSearchesAtExit {
+    ~TAwaitSearchesAtExit() { TRunningSearches::Count().AwaitAtExit(); }
+} awaitSearchesAtExit;
+
+} // namespace
+
 struct TFileSearch::TRun {
     std::atomic<bool> stop{false};
     std::mutex mutex;
@@ -392,6 +433,7 @@ void TFileSearch::Start(const FileSearch::TCriteria& criteria) {
     Stop();
     run_ = std::make_shared<TRun>();
     running_ = true;
+    TRunningSearches::Count().Enter();
     std::thread([run = run_, criteria] {
         FileSearch::Search(
             criteria,
@@ -401,8 +443,11 @@ void TFileSearch::Start(const FileSearch::TCriteria& criteria) {
                     run->pending.append(std::move(file));
             },
             run->stop);
-        std::lock_guard lock(run->mutex);
-        run->done = true;
+        {
+            std::lock_guard lock(run->mutex);
+            run->done = true;
+        }
+        TRunningSearches::Count().Leave();
     }).detach();
     deliveries_->start();
 }
