@@ -4,7 +4,7 @@
 // no file's attributes) and once printing them. Medians of interleaved runs, and the ratios.
 // Then the search window itself, shown, lists the 200,000 files of two such trees: the longest
 // stretch in which its event loop did not come round, the time until all are listed, and the
-// time it takes to be gone when it is closed half-way.
+// time it takes to be gone when it is closed half-way (a window still there counts as failed).
 // Usage: bench_filesearch [runs]  (on Qt's offscreen platform unless another is set)
 #include "platform/FileSearch.h"
 #include "platform/ui/FileSearchWindow.h"
@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -68,7 +69,7 @@ qsizetype find(const QString& root, const QString& mask, bool attributes) {
 struct WindowRun {
     double stall = 0; // ms
     double listed = 0;
-    double closed = 0;
+    std::optional<double> closed; // none when the window was still there
     qsizetype rows = 0;
 };
 
@@ -106,7 +107,8 @@ WindowRun window(const QString& root, const QString& mask, int closeAt = 0) {
     loop.exec();
     if (closeAt) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        run.closed = w ? -1 : double(clock.nsecsElapsed()) / 1e6;
+        if (!w)
+            run.closed = double(clock.nsecsElapsed()) / 1e6;
         delete w;
         return run;
     }
@@ -162,18 +164,28 @@ int main(int argc, char** argv) {
 
     std::vector<double> stalls, listed, closed;
     qsizetype rows = 0, closedAt = 0;
+    int windows = 0;
     for (int r = 0; r < std::max(1, runs / 3); ++r) {
         const WindowRun run = window(tmp.path(), "file*");
         stalls.push_back(run.stall);
         listed.push_back(run.listed);
         rows = run.rows;
         const WindowRun closing = window(tmp.path(), "file*", 100000);
-        closed.push_back(closing.closed);
+        ++windows;
+        if (closing.closed)
+            closed.push_back(*closing.closed);
         closedAt = closing.rows;
     }
     std::printf("\nwindow: %lld matches listed in %.1f ms, window stall ms %.1f\n", (long long)rows,
                 median(listed), median(stalls));
-    std::printf("window closed at %lld matches, gone in %.1f ms\n", (long long)closedAt,
-                median(closed));
+    // A window that never went is a failure, not a run faster than any.
+    const int stayed = windows - int(closed.size());
+    if (!closed.empty())
+        std::printf("window closed at %lld matches, gone in %.1f ms\n", (long long)closedAt,
+                    median(closed));
+    if (stayed) {
+        std::printf("FAILED: %d of %d windows closed half-way were never gone\n", stayed, windows);
+        return 1;
+    }
     return 0;
 }

@@ -9,14 +9,18 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <utility>
@@ -26,8 +30,14 @@ namespace FileSearch {
 
 namespace {
 
+// Set by tests before a search starts; each search takes its own copy.
 TMatchHook& matchHook() {
     static TMatchHook hook;
+    return hook;
+}
+
+TFolderHook& folderHook() {
+    static TFolderHook hook;
     return hook;
 }
 
@@ -83,11 +93,16 @@ bool within(const std::string& path, const std::string& folder) {
 // mounted on (proc, sys, dev and run of the system's root) are told by the folder itself and,
 // behind a link, by the path the link leads to, for where they are plain folders of the root
 // file system (containers, chroots). None of them is fenced when the search starts inside it.
+// A browsable volume mounted inside a fenced folder (a stick under /run/media) is searched
+// all the same: the folders on the way to it are passed through, but nothing else of them.
 class TFences {
 public:
-    TFences(const std::string& systemRoot, const std::string& start, dev_t startDevice) {
+    enum class Way { Open, Through, Fenced };
+
+    TFences(const std::string& systemRoot, const std::string& start, dev_t startDevice,
+            const std::vector<Volumes::MountEntry>& mounts) {
         std::set<dev_t> browsable, others;
-        for (const Volumes::MountEntry& m : Volumes::MountTable()) {
+        for (const Volumes::MountEntry& m : mounts) {
             struct stat st;
             if (statEntry(AT_FDCWD, QFile::encodeName(m.mountPoint).constData(), false, st))
                 (Volumes::IsBrowsable(m) ? browsable : others).insert(st.st_dev);
@@ -105,13 +120,39 @@ public:
             paths_.push_back(folder);
             folders_.insert({st.st_dev, st.st_ino});
         }
+        for (const QString& point : Volumes::BrowsableVolumes(mounts)) {
+            const std::string volume = realPath(QFile::encodeName(point).toStdString());
+            if (!volume.empty())
+                volumes_.push_back(volume);
+        }
     }
 
-    // A folder as it is (a link followed).
+    // A subfolder as it is (a link followed), reached through a link or not.
+    Way Admits(const struct stat& st, bool link, const std::string& path) const {
+        if (Keeps(st) && (!link || KeepsPath(path)))
+            return Way::Open;
+        return Toward(path);
+    }
+    // A subfolder of a folder passed through: open when it is a volume, passed through when
+    // one lies inside it.
+    Way Toward(const std::string& path) const {
+        if (volumes_.empty())
+            return Way::Fenced;
+        const std::string real = realPath(path);
+        Way way = Way::Fenced;
+        for (const std::string& volume : volumes_) {
+            if (real == volume)
+                return Way::Open;
+            if (!real.empty() && within(volume, real))
+                way = Way::Through;
+        }
+        return way;
+    }
+
+private:
     bool Keeps(const struct stat& st) const {
         return !devices_.count(st.st_dev) && !folders_.count({st.st_dev, st.st_ino});
     }
-    // A folder reached through a link, by the path the link leads to.
     bool KeepsPath(const std::string& path) const {
         if (paths_.empty())
             return true;
@@ -120,10 +161,10 @@ public:
                             [&](const std::string& fenced) { return within(real, fenced); });
     }
 
-private:
     std::set<dev_t> devices_;
     std::set<TFolderId> folders_;
     std::vector<std::string> paths_;
+    std::vector<std::string> volumes_;
 };
 
 // Whether a file holds a text, letter case ignored, as ANSI or as UTF-8 text.
@@ -190,9 +231,11 @@ private:
 class TWalker {
 public:
     TWalker(const TCriteria& criteria, const std::function<void(TFoundFile&&)>& found,
-            const std::atomic<bool>& stop, const QString& systemRoot)
+            const std::atomic<bool>& stop, const QString& systemRoot,
+            const std::vector<Volumes::MountEntry>& mounts)
         : criteria_(criteria), masks_(criteria.Masks), text_(criteria.Text), found_(found),
-          stop_(stop), systemRoot_(systemRoot) {}
+          stop_(stop), systemRoot_(systemRoot), mounts_(mounts), matchHook_(matchHook()),
+          folderHook_(folderHook()) {}
 
     void Run() {
         const QString start = QDir::cleanPath(QFileInfo(criteria_.Folder).absoluteFilePath());
@@ -200,11 +243,12 @@ public:
         struct stat st;
         if (!statEntry(AT_FDCWD, root.c_str(), true, st) || !S_ISDIR(st.st_mode))
             return;
-        const TFences fences(QFile::encodeName(systemRoot_).toStdString(), root, st.st_dev);
+        const TFences fences(QFile::encodeName(systemRoot_).toStdString(), root, st.st_dev,
+                             mounts_);
         visited_.insert({st.st_dev, st.st_ino});
-        std::vector<std::string> folders{root};
+        std::vector<TFolder> folders{{root, false}};
         while (!folders.empty() && !Stopped()) {
-            const std::string folder = std::move(folders.back());
+            const TFolder folder = std::move(folders.back());
             folders.pop_back();
             const size_t before = folders.size();
             Read(folder, fences, folders);
@@ -214,10 +258,19 @@ public:
     }
 
 private:
+    struct TFolder {
+        std::string path;
+        bool through; // only on the way to a volume inside it
+    };
+
     bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
 
-    void Read(const std::string& folder, const TFences& fences, std::vector<std::string>& next) {
-        DIR* dir = opendir(folder.c_str());
+    void Read(const TFolder& folder, const TFences& fences, std::vector<TFolder>& next) {
+        if (folderHook_)
+            folderHook_();
+        if (Stopped())
+            return;
+        DIR* dir = opendir(folder.path.c_str());
         if (!dir)
             return; // unreadable: passed over
         const int fd = dirfd(dir);
@@ -236,35 +289,48 @@ private:
                 known = statEntry(fd, name, true, st) || statEntry(fd, name, false, st);
                 isFolder = known && S_ISDIR(st.st_mode);
             }
+            std::string path;
+            TFences::Way way = TFences::Way::Open;
+            if (folder.through) {
+                if (!isFolder)
+                    continue;
+                path = joinPath(folder.path, name);
+                way = fences.Toward(path);
+                if (way == TFences::Way::Fenced)
+                    continue;
+            }
             const QString decoded = QFile::decodeName(name);
-            if (masks_.MatchesFolded(decoded.toCaseFolded()) &&
+            if (way == TFences::Way::Open && masks_.MatchesFolded(decoded.toCaseFolded()) &&
                 (text_.Empty() || (!isFolder && text_.FoundIn(fd, name, stop_)))) {
                 if (!known)
                     known = statEntry(fd, name, true, st) || statEntry(fd, name, false, st);
                 if (known && !Stopped()) {
                     if (folderName.isEmpty())
-                        folderName = QFile::decodeName(folder.c_str());
+                        folderName = QFile::decodeName(folder.path.c_str());
                     TFoundFile file{decoded, folderName, isFolder ? 0 : qint64(st.st_size),
                                     modifiedMs(st), isFolder};
                     found_(std::move(file));
-                    if (const TMatchHook& hook = matchHook())
-                        hook(stop_);
+                    if (matchHook_)
+                        matchHook_(stop_);
                 }
             }
             if (!isFolder || !criteria_.Subfolders)
                 continue;
             if (entry->d_type == DT_DIR && !statEntry(fd, name, false, st))
                 continue;
-            // Only a link leads elsewhere than into the folder it lies in.
-            bool link = entry->d_type == DT_LNK;
-            struct stat own;
-            if (entry->d_type == DT_UNKNOWN)
-                link = statEntry(fd, name, false, own) && S_ISLNK(own.st_mode);
-            std::string path = joinPath(folder, name);
-            if (!fences.Keeps(st) || (link && !fences.KeepsPath(path)) ||
-                !visited_.insert({st.st_dev, st.st_ino}).second)
+            if (path.empty())
+                path = joinPath(folder.path, name);
+            if (!folder.through) {
+                // Only a link leads elsewhere than into the folder it lies in.
+                bool link = entry->d_type == DT_LNK;
+                struct stat own;
+                if (entry->d_type == DT_UNKNOWN)
+                    link = statEntry(fd, name, false, own) && S_ISLNK(own.st_mode);
+                way = fences.Admits(st, link, path);
+            }
+            if (way == TFences::Way::Fenced || !visited_.insert({st.st_dev, st.st_ino}).second)
                 continue;
-            next.push_back(std::move(path));
+            next.push_back({std::move(path), way == TFences::Way::Through});
         }
         closedir(dir);
     }
@@ -275,6 +341,9 @@ private:
     const std::function<void(TFoundFile&&)>& found_;
     const std::atomic<bool>& stop_;
     const QString& systemRoot_;
+    const std::vector<Volumes::MountEntry>& mounts_;
+    const TMatchHook matchHook_;
+    const TFolderHook folderHook_;
     std::unordered_set<TFolderId, FolderIdHash> visited_;
 };
 
@@ -285,15 +354,71 @@ QString TFoundFile::Path() const {
 }
 
 void Search(const TCriteria& criteria, const std::function<void(TFoundFile&&)>& found,
-            const std::atomic<bool>& stop, const QString& systemRoot) {
-    TWalker(criteria, found, stop, systemRoot).Run();
+            const std::atomic<bool>& stop, const QString& systemRoot,
+            const std::vector<Volumes::MountEntry>* mounts) {
+    const std::vector<Volumes::MountEntry> machine =
+        mounts ? std::vector<Volumes::MountEntry>() : Volumes::MountTable();
+    TWalker(criteria, found, stop, systemRoot, mounts ? *mounts : machine).Run();
 }
 
 void SetMatchHook(TMatchHook hook) {
     matchHook() = std::move(hook);
 }
 
+void SetFolderHook(TFolderHook hook) {
+    folderHook() = std::move(hook);
+}
+
 } // namespace FileSearch
+
+// One search: what its thread and the owner share. The thread holds it as long as it runs, so
+// the owner may go first.
+namespace {
+
+// The searches whose threads still run. The program's end waits a little for them, so that
+// none is cut off while it still uses what the end takes down; one that hangs in a folder is
+// left behind. The count itself is never destroyed: such a search may end after it would be.
+class TRunningSearches {
+public:
+    static TRunningSearches& Count() {
+        static auto* count = new TRunningSearches;
+        return *count;
+    }
+    void Enter() {
+        std::lock_guard lock(mutex_);
+        ++running_;
+    }
+    void Leave() {
+        {
+            std::lock_guard lock(mutex_);
+            --running_;
+        }
+        ended_.notify_all();
+    }
+    void AwaitAtExit() {
+        std::unique_lock lock(mutex_);
+        ended_.wait_for(lock, std::chrono::milliseconds(500), [this] { return running_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    int running_ = 0;
+};
+
+struct TAwaitSearchesAtExit {
+    ~TAwaitSearchesAtExit() { TRunningSearches::Count().AwaitAtExit(); }
+} awaitSearchesAtExit;
+
+} // namespace
+
+struct TFileSearch::TRun {
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    // Guarded by mutex: what waits to be delivered, and whether the search is done.
+    QList<FileSearch::TFoundFile> pending;
+    bool done = false;
+};
 
 TFileSearch::TFileSearch(QObject* parent) : QObject(parent), deliveries_(new QTimer(this)) {
     deliveries_->setInterval(DeliveryInterval);
@@ -301,67 +426,70 @@ TFileSearch::TFileSearch(QObject* parent) : QObject(parent), deliveries_(new QTi
 }
 
 TFileSearch::~TFileSearch() {
-    stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
+    Stop();
 }
 
 void TFileSearch::Start(const FileSearch::TCriteria& criteria) {
     Stop();
-    if (thread_.joinable())
-        thread_.join();
-    stop_ = false;
+    run_ = std::make_shared<TRun>();
     running_ = true;
-    {
-        std::lock_guard lock(mutex_);
-        pending_.clear();
-        done_ = false;
-    }
-    thread_ = std::thread([this, criteria] {
+    TRunningSearches::Count().Enter();
+    std::thread([run = run_, criteria] {
         FileSearch::Search(
             criteria,
-            [this](FileSearch::TFoundFile&& file) {
-                std::lock_guard lock(mutex_);
-                if (!stop_)
-                    pending_.append(std::move(file));
+            [&run](FileSearch::TFoundFile&& file) {
+                std::lock_guard lock(run->mutex);
+                if (!run->stop)
+                    run->pending.append(std::move(file));
             },
-            stop_);
-        std::lock_guard lock(mutex_);
-        done_ = true;
-    });
+            run->stop);
+        {
+            std::lock_guard lock(run->mutex);
+            run->done = true;
+        }
+        TRunningSearches::Count().Leave();
+    }).detach();
     deliveries_->start();
 }
 
 void TFileSearch::Stop() {
-    stop_ = true;
     deliveries_->stop();
-    ++generation_;
     running_ = false;
-    std::lock_guard lock(mutex_);
-    pending_.clear();
+    if (!run_)
+        return;
+    run_->stop = true;
+    {
+        std::lock_guard lock(run_->mutex);
+        run_->pending.clear();
+    }
+    run_.reset();
 }
 
 void TFileSearch::Deliver() {
+    const std::shared_ptr<TRun> run = run_;
+    if (!run)
+        return;
     QList<FileSearch::TFoundFile> files;
     bool last = false;
     {
-        std::lock_guard lock(mutex_);
-        if (pending_.size() <= MaxBatch) {
-            files.swap(pending_);
+        std::lock_guard lock(run->mutex);
+        if (run->pending.size() <= MaxBatch) {
+            files.swap(run->pending);
         } else {
             files.reserve(MaxBatch);
-            std::move(pending_.begin(), pending_.begin() + MaxBatch, std::back_inserter(files));
-            pending_.remove(0, MaxBatch);
+            std::move(run->pending.begin(), run->pending.begin() + MaxBatch,
+                      std::back_inserter(files));
+            run->pending.remove(0, MaxBatch);
         }
-        last = pending_.isEmpty() && done_;
+        last = run->pending.isEmpty() && run->done;
     }
-    const quint64 generation = generation_;
     if (!files.isEmpty())
         emit Found(files);
     // Whoever was told may have stopped the search meanwhile, and even started another.
-    if (last && generation == generation_) {
+    if (last && run == run_) {
         deliveries_->stop();
         running_ = false;
+        run_.reset();
         emit Finished();
     }
 }

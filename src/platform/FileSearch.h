@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/Volumes.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <atomic>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
+#include <vector>
 
 // Finding files below a folder by name and by the text they hold, as the system's file search
 // does.
@@ -36,15 +38,22 @@ struct TFoundFile {
 // never leads into a loop. The kernel's file systems and the system's run-time mounts are not
 // entered unless the search starts in one: neither a mount of such a file system nor the
 // folders proc, sys, dev and run of `systemRoot`, whether they are mounts of their own or
-// plain folders (as in a container), nor a link into them. A folder matches by its name
-// alone, and only while no text is asked for.
+// plain folders (as in a container), nor a link into them. The volumes a user can browse
+// (Volumes::BrowsableVolumes of `mounts`, this machine's mount table when none is given) are
+// searched wherever they are mounted, such as a stick under /run/media. A folder matches by
+// its name alone, and only while no text is asked for.
 void Search(const TCriteria& criteria, const std::function<void(TFoundFile&&)>& found,
-            const std::atomic<bool>& stop, const QString& systemRoot = QStringLiteral("/"));
+            const std::atomic<bool>& stop, const QString& systemRoot = QStringLiteral("/"),
+            const std::vector<Volumes::MountEntry>* mounts = nullptr);
 
 // Tests hold a running search here: called on the search's thread after each match it has
 // handed on, with the search's stop request.
 using TMatchHook = std::function<void(const std::atomic<bool>& stopRequested)>;
 void SetMatchHook(TMatchHook hook);
+// And here a search that hangs as a folder that does not answer makes it: called on the
+// search's thread before it reads each folder. A search keeps the hooks it started with.
+using TFolderHook = std::function<void()>;
+void SetFolderHook(TFolderHook hook);
 
 } // namespace FileSearch
 
@@ -59,13 +68,14 @@ class TFileSearch : public QObject {
     Q_OBJECT
 public:
     explicit TFileSearch(QObject* parent = nullptr);
-    // Stops the search and waits for its thread, which ends within one folder entry or one
-    // read of a file.
+    // Stops the search; its thread ends by itself.
     ~TFileSearch() override;
 
     // Stops a search that runs and starts this one.
     void Start(const FileSearch::TCriteria& criteria);
-    // Stops at once: nothing more is told of the search, not even that it has finished.
+    // Stops at once: nothing more is told of the search, not even that it has finished. Its
+    // thread is not waited for: a folder that does not answer holds that thread alone, which
+    // ends by itself once it gets an answer, its matches dropped.
     void Stop();
     bool Running() const { return running_; }
 
@@ -78,16 +88,12 @@ signals:
     void Finished();
 
 private:
+    struct TRun;
     void Deliver();
 
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    // Guarded by mutex_: what waits to be delivered, and whether the search is done.
-    QList<FileSearch::TFoundFile> pending_;
-    bool done_ = false;
+    // The search that runs, shared with its thread, which may outlive this object.
+    std::shared_ptr<TRun> run_;
     // The owner thread's alone.
     QTimer* deliveries_;
-    quint64 generation_ = 0; // counts the searches stopped
     bool running_ = false;
 };

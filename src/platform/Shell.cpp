@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -50,45 +49,37 @@ int startDetached(const QString& program, const QStringList& args, const QString
     return QFileInfo::exists(program) ? int(SE_ERR_ACCESSDENIED) : int(ERROR_FILE_NOT_FOUND);
 }
 
-// What the opener reports within this time is its own verdict; one that runs longer has
-// started an application and waits for it, and what it reports then is that program's end.
-constexpr int kOpenerSettleMs = 3000;
-
-// Tells a start's verdict once, and is gone.
-class TOpenerWatch : public QObject {
-public:
-    TOpenerWatch(QObject* owner, TStartVerdict verdict)
-        : QObject(owner ? owner : QCoreApplication::instance()), verdict_(std::move(verdict)) {
-        QTimer::singleShot(kOpenerSettleMs, this, [this] { Tell(true); });
+// The desktop's own launcher: a program that starts the application the desktop has for a
+// file or address and ends as soon as it has started one or found none, its exit status
+// saying which. GIO's is the one the desktop's file manager uses; xdg-open stands in where it
+// is missing. A program set in its place (SetDesktopOpener) takes the target alone.
+QStringList desktopLauncher() {
+    const QString chosen = DesktopOpener();
+    if (!chosen.isEmpty()) {
+        const QString found = findProgram(chosen);
+        return found.isEmpty() ? QStringList() : QStringList{found};
     }
-    void Tell(bool started) {
-        if (!verdict_)
-            return;
-        const TStartVerdict verdict = std::exchange(verdict_, nullptr);
-        deleteLater();
-        verdict(started);
-    }
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty())
+        return {gio, QStringLiteral("open")};
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return xdgOpen.isEmpty() ? QStringList() : QStringList{xdgOpen};
+}
 
-private:
-    TStartVerdict verdict_;
-};
-
-// The target is always an absolute path or an address with a scheme, so the opener never
+// The target is always an absolute path or an address with a scheme, so the launcher never
 // mistakes it for one of its options. A verdict asked for is taken from `verdict`.
 int openWithDesktop(const QString& target, const QString& dir, QObject* owner,
                     TStartVerdict& verdict) {
-    const QString opener = findProgram(DesktopOpener());
-    if (opener.isEmpty())
+    QStringList arguments = desktopLauncher();
+    if (arguments.isEmpty())
         return SE_ERR_NOASSOC;
+    const QString launcher = arguments.takeFirst();
+    arguments << target;
     if (!verdict)
-        return startDetached(opener, {target}, dir);
-    auto* watch = new TOpenerWatch(owner, std::move(verdict));
-    verdict = nullptr;
-    if (!StartWatched(opener, {target}, dir, watch,
-                      [watch](bool succeeded) { watch->Tell(succeeded); })) {
-        delete watch;
+        return startDetached(launcher, arguments, dir);
+    if (!StartWatched(launcher, arguments, dir, owner ? owner : QCoreApplication::instance(),
+                      std::exchange(verdict, nullptr)))
         return SE_ERR_ACCESSDENIED;
-    }
     return SHELL_EXECUTE_OK;
 }
 
@@ -270,8 +261,7 @@ void SetFindWindowOpener(TFindWindowOpener opener) {
 QString DesktopOpener() {
     if (!openerOverride().isEmpty())
         return openerOverride();
-    const QString fromEnv = qEnvironmentVariable("ORV_DESKTOP_OPENER");
-    return fromEnv.isEmpty() ? QStringLiteral("xdg-open") : fromEnv;
+    return qEnvironmentVariable("ORV_DESKTOP_OPENER");
 }
 
 } // namespace Shell

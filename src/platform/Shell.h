@@ -46,12 +46,11 @@ enum : int {
 // Never waits for what it started. `owner` and `showCmd` are accepted for the callers' sake:
 // the desktop places and shows the windows of other programs.
 //
-// A start that it accepts may still fail: the desktop opener can find no application for the
-// type, or one that cannot start. Given `verdict`, it tells once whether the start worked:
-// before it returns for what it starts itself; for what it hands to the desktop opener, once
-// the opener has ended (false when it failed), or as worked when the opener is still running
-// after a few seconds (it then runs the application it has started, until that ends). Never
-// told after `owner` is destroyed, nor for a start it refuses.
+// A start that it accepts may still fail: the desktop can find no application for the type,
+// or one that cannot start. Given `verdict`, it tells once whether the start worked: before
+// it returns for what it starts itself; for what it hands to the desktop, as soon as the
+// desktop's launcher has answered (false when it failed). Never told after `owner` is
+// destroyed, nor for a start it refuses.
 using TStartVerdict = std::function<void(bool started)>;
 int ShellExecuteA(QObject* owner, const QString& verb, const QString& file,
                   const QString& parameters, const QString& directory, int showCmd,
@@ -74,8 +73,11 @@ QStringList SplitParameters(const QString& parameters);
 // blank; no backslash rules) and the raw rest.
 std::pair<QString, QString> SplitProgram(const QString& commandLine);
 
-// The program that opens documents, folders and addresses: the one set here, else the one
-// named by ORV_DESKTOP_OPENER, else "xdg-open". Tests set their own. Empty restores.
+// The program that opens documents, folders and addresses in place of the desktop's own
+// launcher ("gio open", else xdg-open): the one set here, else the one named by
+// ORV_DESKTOP_OPENER; empty when there is none. It gets the target as its one argument, and
+// ends as the launcher does, its exit status saying whether the start worked. Tests set their
+// own. Empty restores.
 void SetDesktopOpener(const QString& program);
 QString DesktopOpener();
 

@@ -16,10 +16,12 @@ protected:
         FileSearch::Search(
             {Path(from), masks, text, subfolders},
             [&](FileSearch::TFoundFile&& f) { paths << f.Path().mid(tmp_.path().size() + 1); },
-            std::atomic<bool>{false}, tmp_.path());
+            std::atomic<bool>{false}, tmp_.path(), &mounts_);
         paths.sort();
         return paths;
     }
+
+    std::vector<Volumes::MountEntry> mounts_ = Volumes::MountTable();
 };
 
 } // namespace
@@ -90,15 +92,20 @@ TEST_F(FileSearchTest, WhatCannotBeReadIsPassedOver) {
 }
 
 TEST_F(FileSearchTest, TheSystemsFoldersAreFencedAsPlainFoldersAndThroughLinks) {
-    for (const char* name :
-         {"proc/1/x.txt", "sys/x.txt", "dev/x.txt", "run/user/x.txt", "home/a.txt"})
+    for (const char* name : {"proc/1/x.txt", "sys/x.txt", "dev/x.txt", "run/user/x.txt",
+                             "run/media/u/stick/s.txt", "home/a.txt"})
         Write(name, "");
     QDir().mkpath(Path("var"));
     QFile::link(Path("run"), Path("var/run"));
     QFile::link(Path("run/user"), Path("home/user-run"));
+    // A stick that the desktop mounted under run is a volume like any other.
+    mounts_.push_back({"/dev/sdz1", Path("run/media/u/stick"), "vfat"});
     // Started inside one of them, the search goes everywhere below its start.
     const std::pair<const char*, QStringList> cases[] = {
-        {"", {"home/a.txt"}}, {"run", {"run/user/x.txt"}}, {"run/user", {"run/user/x.txt"}}};
+        {"", {"home/a.txt", "run/media/u/stick/s.txt"}},
+        {"run", {"run/media/u/stick/s.txt", "run/user/x.txt"}},
+        {"run/user", {"run/user/x.txt"}}};
     for (const auto& [from, found] : cases)
         EXPECT_EQ(Found("*.txt", {}, true, from), found) << from;
+    EXPECT_EQ(Found("stick"), QStringList{"run/media/u/stick"});
 }

@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
+#include "common/EventLoop.h"
 #include "common/StartRecorder.h"
+#include "platform/DiskFile.h"
 #include "platform/Registry.h"
 
 #include <QDir>
@@ -161,6 +163,54 @@ TEST_F(ShellTest, OpenerFromTheEnvironment) {
     EnvScope env("ORV_DESKTOP_OPENER", Recorder);
     EXPECT_EQ(Shell::DesktopOpener(), Recorder);
     EXPECT_EQ(openerArgs("mailto:a@b.c"), QStringList{"mailto:a@b.c"});
+}
+
+TEST_F(ShellTest, TheDesktopsLauncherIsGioElseXdgOpen) {
+    Shell::SetDesktopOpener(QString());
+    EnvScope opener("ORV_DESKTOP_OPENER", QString());
+    const QString bin = rec.Folder() + "/bin", address = "https://example.org/a";
+    QDir().mkpath(bin);
+    EnvScope path("PATH", bin);
+    EXPECT_EQ(ShellExecuteA(nullptr, QString(), address, "", "", 1), SE_ERR_NOASSOC);
+    // Each launcher installed in turn; GIO's is preferred once it is there.
+    for (const auto& [name, args] : {std::pair{"xdg-open", QStringList{address}},
+                                     std::pair{"gio", QStringList{"open", address}}}) {
+        QFile::copy(Recorder, bin + "/" + name);
+        QFile::setPermissions(bin + "/" + name, QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(openerArgs(address), args) << name;
+    }
+}
+
+TEST_F(ShellTest, TheLaunchersAnswerIsTheVerdictAndItsWatcherHoldsNothingOfOurs) {
+    // A launcher that answers late, and fails; it tells which process waits for it.
+    const QString dir = QDir(rec.Folder()).canonicalPath(), watcher = dir + "/watcher";
+    writeFile(dir + "/launcher",
+              ("#!/bin/sh\necho $PPID >" + watcher + "\nsleep 3.5\nexit 4\n").toUtf8());
+    QFile::setPermissions(dir + "/launcher", QFile::ReadOwner | QFile::ExeOwner);
+    Shell::SetDesktopOpener(dir + "/launcher");
+    // A table open and locked here meanwhile.
+    writeFile(dir + "/qor.dbf");
+    DiskFile::Failure failure;
+    auto table = DiskFile::Open(dir + "/qor.dbf", DiskFile::Mode::ReadWrite, &failure);
+    ASSERT_TRUE(table);
+
+    std::optional<bool> verdict;
+    ASSERT_EQ(ShellExecuteA(nullptr, {}, "mailto:a@b.c", "", "", 1, [&](bool s) { verdict = s; }),
+              SHELL_EXECUTE_OK);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QFileInfo(watcher).size() > 0; }));
+    QFile pid(watcher);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QString proc = "/proc/" + QString(pid.readAll()).trimmed();
+    EXPECT_NE(QFile::symLinkTarget(proc + "/exe"), QFile::symLinkTarget("/proc/self/exe"));
+    const QStringList fds = QDir(proc + "/fd").entryList(QDir::NoDotAndDotDot | QDir::System);
+    EXPECT_FALSE(fds.isEmpty());
+    for (const QString& fd : fds) {
+        const QString target = QFile::symLinkTarget(proc + "/fd/" + fd);
+        EXPECT_TRUE(fd.toInt() <= 2 || target.contains("pipe:[") || target == "/dev/null")
+            << fd.toStdString() << " " << target.toStdString();
+    }
+    EXPECT_TRUE(ProcessEventsUntil([&] { return verdict.has_value(); }, 30000));
+    EXPECT_EQ(verdict, false);
 }
 
 TEST_F(ShellTest, WindowsProgramsRunThroughWineWhenThereIsOne) {

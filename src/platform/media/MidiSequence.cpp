@@ -9,6 +9,8 @@ namespace {
 
 constexpr int DefaultMicrosecondsPerBeat = 500000; // 120 beats a minute
 constexpr int MicrosecondsPerMinute = 60000000;
+constexpr quint8 MetaEvent = 0xff, TempoEvent = 0x51, EndOfTrack = 0x2f;
+constexpr quint32 LargestVariable = 0x0fffffff;
 
 // Reads big- and little-endian numbers and the files' variable-length numbers from a byte
 // array; every read past the end fails instead of reading on.
@@ -59,6 +61,13 @@ public:
         if (Left() < 1)
             return std::nullopt;
         return Byte(at_);
+    }
+    std::optional<QByteArray> Bytes(qint64 count) {
+        if (count < 0 || count > Left())
+            return std::nullopt;
+        const QByteArray bytes = bytes_.mid(at_, qsizetype(count));
+        at_ += qsizetype(count);
+        return bytes;
     }
 
 private:
@@ -117,6 +126,98 @@ int StartTempo(TReader& track) {
     }
 }
 
+// The length of the header chunk at the start, the reader then at its content; none when the
+// bytes start with no header.
+std::optional<quint32> headerChunk(TReader& reader) {
+    if (!reader.Has("MThd"))
+        return std::nullopt;
+    reader.Skip(4);
+    return reader.Big(4);
+}
+
+void appendVariable(QByteArray& out, quint32 value) {
+    char bytes[4];
+    int n = 0;
+    do {
+        bytes[n++] = char(value & 0x7f);
+        value >>= 7;
+    } while (value && n < 4);
+    while (n > 1)
+        out += char(bytes[--n] | 0x80);
+    out += bytes[0];
+}
+
+void appendBig(QByteArray& out, quint32 value, int size) {
+    for (int i = size - 1; i >= 0; --i)
+        out += char((value >> (8 * i)) & 0xff);
+}
+
+// The events of a track with its tempo events left out (their time goes to the next event)
+// and `tempo` set at its start. Every channel event is written with its status byte: the
+// events left out may have stood between one and the next that took it from before. A
+// status is taken on past other events, as many files expect.
+std::optional<QByteArray> retimedTrack(TReader& track, quint32 tempo) {
+    QByteArray out;
+    out += char(0);
+    out += char(MetaEvent);
+    out += char(TempoEvent);
+    out += char(3);
+    appendBig(out, tempo, 3);
+    quint64 carried = 0;
+    int running = 0;
+    while (track.Left() > 0) {
+        const auto delta = track.Variable();
+        const auto peek = track.Peek();
+        if (!delta || !peek)
+            return std::nullopt;
+        carried += *delta;
+        if (carried > LargestVariable)
+            return std::nullopt;
+        int status = *peek;
+        if (status & 0x80)
+            track.Skip(1);
+        else if (running)
+            status = running;
+        else
+            return std::nullopt;
+        QByteArray event(1, char(status));
+        if (status == MetaEvent) {
+            const auto type = track.Big(1);
+            const auto length = track.Variable();
+            const auto data = length ? track.Bytes(*length) : std::nullopt;
+            if (!type || !data)
+                return std::nullopt;
+            if (*type == TempoEvent)
+                continue;
+            event += char(*type);
+            appendVariable(event, *length);
+            event += *data;
+        } else if (status == 0xf0 || status == 0xf7) {
+            const auto length = track.Variable();
+            const auto data = length ? track.Bytes(*length) : std::nullopt;
+            if (!data)
+                return std::nullopt;
+            appendVariable(event, *length);
+            event += *data;
+        } else if (status < 0xf0) {
+            const int kind = status & 0xf0;
+            const auto data = track.Bytes(kind == 0xc0 || kind == 0xd0 ? 1 : 2);
+            if (!data)
+                return std::nullopt;
+            running = status;
+            event += *data;
+        } else {
+            return std::nullopt;
+        }
+        appendVariable(out, quint32(carried));
+        out += event;
+        carried = 0;
+        if (status == MetaEvent && quint8(event[1]) == EndOfTrack)
+            break;
+    }
+    return out;
+}
+
 } // namespace
 
 QByteArray Unwrap(const QByteArray& bytes) {
@@ -141,10 +242,7 @@ QByteArray Unwrap(const QByteArray& bytes) {
 TSequenceInfo Read(const QByteArray& bytes) {
     const QByteArray file = Unwrap(bytes);
     TReader reader(file);
-    if (!reader.Has("MThd"))
-        return {};
-    reader.Skip(4);
-    const auto headerLength = reader.Big(4);
+    const auto headerLength = headerChunk(reader);
     if (!headerLength || *headerLength < 6 || reader.Left() < 6)
         return {};
     TReader header(reader);
@@ -155,6 +253,7 @@ TSequenceInfo Read(const QByteArray& bytes) {
     if (division & 0x8000) {
         // The frame rate, stored negated in the high byte.
         info.Tempo = -int(qint8(quint8(division >> 8)));
+        info.FrameTimed = true;
         return info;
     }
     int microseconds = DefaultMicrosecondsPerBeat;
@@ -177,6 +276,50 @@ TSequenceInfo Read(const QByteArray& bytes) {
     }
     info.Tempo = (MicrosecondsPerMinute + microseconds / 2) / microseconds;
     return info;
+}
+
+QByteArray RetimedInBeats(const QByteArray& bytes) {
+    const QByteArray file = Unwrap(bytes);
+    TReader reader(file);
+    const auto headerLength = headerChunk(reader);
+    const auto header = headerLength ? reader.Bytes(*headerLength) : std::nullopt;
+    if (!header || header->size() < 6)
+        return {};
+    const quint32 division = quint8(header->at(4)) << 8 | quint8(header->at(5));
+    const int frames = -int(qint8(quint8(division >> 8)));
+    const int ticksPerFrame = int(division & 0xff);
+    if (!(division & 0x8000) || ticksPerFrame == 0 ||
+        (frames != 24 && frames != 25 && frames != 29 && frames != 30))
+        return {};
+    // 29 stands for 29.97 frames a second, 30 frames in 1.001 seconds.
+    const int ticksPerBeat = (frames == 29 ? 30 : frames) * ticksPerFrame;
+    const quint32 tempo = frames == 29 ? 1001000 : 1000000;
+    QByteArray out = "MThd";
+    appendBig(out, quint32(header->size()), 4);
+    out += header->left(4);
+    appendBig(out, quint32(ticksPerBeat), 2);
+    out += header->mid(6);
+    // Bytes too few for a chunk at the end are no part of the sequence.
+    while (reader.Left() >= 8) {
+        const bool track = reader.Has("MTrk");
+        const auto kind = reader.Bytes(4);
+        const auto size = reader.Big(4);
+        const auto chunk = size ? reader.Bytes(*size) : std::nullopt;
+        if (!kind || !chunk)
+            return {};
+        QByteArray content = *chunk;
+        if (track) {
+            TReader events(*chunk);
+            const auto retimed = retimedTrack(events, tempo);
+            if (!retimed)
+                return {};
+            content = *retimed;
+        }
+        out += *kind;
+        appendBig(out, quint32(content.size()), 4);
+        out += content;
+    }
+    return out;
 }
 
 TSequenceInfo ReadFile(const QString& path) {

@@ -16,6 +16,7 @@ struct TSequenceInfo {
     // Beats a minute at the start (120 when the file sets none); frames a second for a file
     // timed in SMPTE frames.
     int Tempo = 0;
+    bool FrameTimed = false; // timed in SMPTE frames rather than in beats
 };
 
 // The standard MIDI file inside the bytes: the bytes themselves, or the "data" chunk of an
@@ -23,6 +24,12 @@ struct TSequenceInfo {
 QByteArray Unwrap(const QByteArray& bytes);
 
 TSequenceInfo Read(const QByteArray& bytes);
+
+// A sequence timed in SMPTE frames, made into a standard MIDI file timed in beats that plays
+// every event at the same moment: one beat a second (1.001 s at 29.97 frames), as many ticks
+// a beat as the frames have in a second, its own tempo events dropped (frames take no tempo).
+// Empty when the bytes hold no such sequence, or one that does not read to its end.
+QByteArray RetimedInBeats(const QByteArray& bytes);
 // Reads the start of the file; a file that cannot be read is no sequence.
 TSequenceInfo ReadFile(const QString& path);
 

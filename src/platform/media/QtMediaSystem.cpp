@@ -5,8 +5,10 @@
 #include "platform/media/MidiSequence.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QTemporaryFile>
 
 #ifndef ORV_RUNTIME_FOLDER
 #define ORV_RUNTIME_FOLDER "qor-runtime"
@@ -26,9 +28,11 @@ const QStringList playableExtensions = {"wav", "aif", "aiff", "aifc", "au",   "s
 // keeps track of the notification.
 class TQtMediaDevice : public TMediaDevice {
 public:
-    // A MIDI sequence has the tempo it starts with; anything else has none.
-    TQtMediaDevice(std::unique_ptr<TMediaBackendPlayer> player, int tempo)
-        : player_(std::move(player)), fileTempo_(tempo), tempo_(tempo) {
+    // A MIDI sequence has the tempo it starts with; anything else has none. `copy` is what the
+    // backend plays instead of the file, when it plays a copy.
+    TQtMediaDevice(std::unique_ptr<TMediaBackendPlayer> player, int tempo,
+                   std::unique_ptr<QTemporaryFile> copy)
+        : player_(std::move(player)), copy_(std::move(copy)), fileTempo_(tempo), tempo_(tempo) {
         player_->SetEndHandler([this](int code) { EndNotify(code); });
     }
 
@@ -69,9 +73,30 @@ public:
 
 private:
     std::unique_ptr<TMediaBackendPlayer> player_;
+    std::unique_ptr<QTemporaryFile> copy_;
     int fileTempo_;
     int tempo_;
 };
+
+// The synthesiser's MIDI parser knows only sequences timed in beats: one timed in frames is
+// played from a copy retimed in beats. Null when the copy cannot be made.
+std::unique_ptr<QTemporaryFile> retimedCopy(const QString& path, QString* error) {
+    // A larger file is no sequence anyone made.
+    constexpr qint64 largest = 64 * 1024 * 1024;
+    QFile file(path);
+    const QByteArray retimed = file.open(QIODevice::ReadOnly) && file.size() <= largest
+                                   ? MidiSequence::RetimedInBeats(file.readAll())
+                                   : QByteArray();
+    auto copy =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/qor-XXXXXX.mid"));
+    if (retimed.isEmpty() || !copy->open() || copy->write(retimed) != retimed.size() ||
+        !copy->flush()) {
+        *error = retimed.isEmpty() ? QStringLiteral("the sequence is damaged")
+                                   : QStringLiteral("no room for a copy of the sequence");
+        return nullptr;
+    }
+    return copy;
+}
 
 } // namespace
 
@@ -97,11 +122,16 @@ std::unique_ptr<TMediaDevice> TQtMediaSystem::Open(const QString& element, QStri
         return nullptr;
     // A MIDI sequence is known by what it holds, whatever its name.
     const MidiSequence::TSequenceInfo sequence = MidiSequence::ReadFile(path);
+    std::unique_ptr<QTemporaryFile> copy;
+    if (sequence.FrameTimed && !(copy = retimedCopy(path, error)))
+        return nullptr;
+    const QString played = copy ? copy->fileName() : path;
     std::unique_ptr<TMediaBackendPlayer> player =
-        sequence.Valid ? media->OpenMidi(path, error) : media->Open(path, error);
+        sequence.Valid ? media->OpenMidi(played, error) : media->Open(played, error);
     if (!player)
         return nullptr;
-    return std::make_unique<TQtMediaDevice>(std::move(player), sequence.Valid ? sequence.Tempo : 0);
+    return std::make_unique<TQtMediaDevice>(std::move(player), sequence.Valid ? sequence.Tempo : 0,
+                                            std::move(copy));
 }
 
 QStringList TQtMediaSystem::MidiOutDevices() {

@@ -208,6 +208,26 @@ TEST(QtMediaSystem, MidiSequencesPlaySoughtPausedAndFaster) {
     }
 }
 
+TEST(QtMediaSystem, ASequenceTimedInFramesLastsAsItsFramesSay) {
+    if (!TQtMediaSystem::Available())
+        GTEST_SKIP() << "no Qt multimedia backend";
+    // 25 frames a second of 40 ticks each: a note held for 2000 ticks lasts two seconds, what
+    // its tempo events say notwithstanding (one stands between the note's two events, the
+    // second of which takes its status from the first).
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frames.mid");
+    WriteFileBytes(path,
+                   MidiChunk("MThd", QByteArray::fromHex("00000001e728")) +
+                       MidiChunk("MTrk", QByteArray::fromHex("00ff51030f424000c00000903c64"
+                                                             "8768ff510307a12087683c0000ff2f00")));
+    TQtMediaSystem system;
+    QString error;
+    auto device = system.Open(path, &error);
+    ASSERT_TRUE(device) << error.toStdString();
+    EXPECT_EQ(device->Length(), 2000);
+    EXPECT_EQ(device->Tempo(), 25);
+}
+
 TEST(QtMediaSystem, OpensAWaveFileAndReadsItsLength) {
     ASSERT_TRUE(TQtMediaSystem::Available()) << kNoBackend;
     QTemporaryDir dir;

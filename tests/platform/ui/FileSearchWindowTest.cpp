@@ -20,6 +20,14 @@ static int rows(TFileSearchWindow* w) {
     return w->Results->model()->rowCount();
 }
 
+// A click where the button is drawn, on whatever the window has there.
+static void clickAt(QWidget* window, QWidget* button) {
+    const QPoint at = button->mapTo(window, button->rect().center());
+    QWidget* target = window->childAt(at);
+    ASSERT_TRUE(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
+}
+
 TEST_F(FileSearchWindow, ListsMatchesOpensTheOneChosenAndStopsAndClosesAtOnce) {
     Write("docs/report.txt", QByteArray(3000, 'r'));
     for (const char* name : {"docs/sub/notes.TXT", "a.txt", "b.txt", "c.txt", "other.doc"})
@@ -130,4 +138,38 @@ TEST_F(FileSearchWindow, OpensOverTheWindowThatOpenedIt) {
         else
             EXPECT_EQ(placed.bottomRight(), screen.bottomRight());
     }
+}
+
+TEST_F(FileSearchWindow, ItsButtonsAndClosingNeverWaitForASearchThatHangs) {
+    // Each search hangs at its first folder, as on a disc that does not answer, until let go;
+    // after 20 s it gives up by itself, so that a window that waits for it is caught doing so.
+    struct Gate {
+        std::atomic<int> entered{0}, left{0};
+        std::atomic<bool> open{false}, gaveUp{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    FileSearch::SetFolderHook([gate] {
+        ++gate->entered;
+        for (int i = 0; i < 20000 && !gate->open; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate->gaveUp = gate->gaveUp || !gate->open;
+        ++gate->left;
+    });
+    QPointer<TFileSearchWindow> w = new TFileSearchWindow(nullptr, tmp_.path(), nullptr);
+    w->LookIn->setCurrentText(tmp_.path());
+    w->show();
+    for (QPushButton* button : {w->Stop, w->NewSearch, static_cast<QPushButton*>(nullptr)}) {
+        const int searches = gate->entered;
+        clickAt(w, w->FindNow);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return gate->entered == searches + 1; }));
+        if (button)
+            clickAt(w, button);
+        else
+            w->close(), QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(button ? !w->Searching() : w.isNull());
+        EXPECT_FALSE(gate->gaveUp) << "the window waited for its search";
+    }
+    FileSearch::SetFolderHook({});
+    gate->open = true;
+    EXPECT_TRUE(ProcessEventsUntil([&] { return gate->left == 3; }));
 }
