@@ -4,6 +4,7 @@
 #include "framework/data/Fields.h"
 #include "platform/Files.h"
 #include "platform/Oem.h"
+#include "storage/dbase/AllOrNothing.h"
 #include "storage/dbase/TableText.h"
 
 #include <QByteArrayView>
@@ -465,9 +466,6 @@ void TDbDataset::PostRecord() {
             DatabaseError(DbText::RecordNotFound);
     }
     TDBTFile* memo = engine_->MemoFile();
-    const memolayout::TMark mark = memo ? memo->Mark() : memolayout::TMark{};
-    const int count = engine_->DbfFile()->RecordCount();
-    bool posting = false;
     const auto store = [&](int fieldNo, const QByteArray& text) {
         if (!memo)
             throw EDbfEngineError("Memo file not found : " + TablePath());
@@ -477,18 +475,15 @@ void TDbDataset::PostRecord() {
         engine_->DbfFile()->SetFieldValue(fieldNo, ftInteger, &stored, image);
     };
     const auto post = [&] {
-        posting = true;
         if (editing)
             engine_->UpdateRecord(image);
         else
             engine_->AppendRecord(image);
     };
-    // The memos go again only while no record names them: the post failed before the record
-    // was written (an index that refuses its key comes after it).
-    pendingMemos_.StoreAll(buffer, image, ImageSize(), store, post, [&] {
-        if (memo && (!posting || (!editing && engine_->DbfFile()->RecordCount() == count)))
-            memo->CutBack(mark);
-    });
+    // A post that fails anywhere, in an index too, leaves every file as it was.
+    const allornothing::THold<TPagedFile> hold(engine_->DbfFile());
+    allornothing::Run(engine_->Files(),
+                      [&] { pendingMemos_.StoreAll(buffer, image, ImageSize(), store, post); });
 }
 
 void TDbDataset::DeleteRecord() {
@@ -500,11 +495,15 @@ void TDbDataset::DeleteRecord() {
         DatabaseError(DbText::RecordNotFound);
     engine_->SyncCursor(n);
     // Only the deletion byte changes: the rest of the record stays as the file holds it.
+    const allornothing::THold<TPagedFile> hold(table);
     QByteArray stored(ImageSize(), ' ');
     table->ReadRecord(n, stored.data());
     stored[0] = '*';
-    table->MarkChanged();
-    table->WriteRecord(n, stored.constData());
+    const std::array<TPagedFile*, 1> files{table};
+    allornothing::Run(files, [&] {
+        table->MarkChanged();
+        table->WriteRecord(n, stored.constData());
+    });
     Image(buffer)[0] = '*';
 }
 

@@ -1,6 +1,7 @@
 #include "storage/dbdataset/DbEngine.h"
 
 #include "framework/data/Field.h"
+#include "storage/dbase/AllOrNothing.h"
 #include "storage/dbase/DbfLayout.h"
 #include "storage/dbase/TableFileNames.h"
 #include "storage/dbdataset/DbDataset.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 
@@ -198,10 +200,14 @@ void TDbfEngine::SelectIndex(const QString& fileName) {
 void TDbfEngine::CloseFiles() {
     std::exception_ptr failure;
     // A table another engine opened for reading only has no header to write, nor has one
-    // that nobody changed.
-    if (!ReadOnly && dbfFile_ && !dbfFile_->IsReadOnly() && dbfFile_->Changed()) {
+    // that nobody changed, nor one whose open failed: a table that could not be opened is not
+    // written to.
+    if (Active && !ReadOnly && dbfFile_ && !dbfFile_->IsReadOnly() && dbfFile_->Changed()) {
         try {
-            dbfFile_->WriteHeader();
+            TDbfFile* table = dbfFile_;
+            const allornothing::THold<TPagedFile> hold(table);
+            const std::array<TPagedFile*, 1> files{table};
+            allornothing::Run(files, [table] { table->WriteHeader(); });
         } catch (...) {
             failure = std::current_exception();
         }
@@ -271,14 +277,29 @@ void TDbfEngine::RefuseDamagedIndexes() const {
             cursor->IndexFile()->Refuse();
 }
 
+std::vector<TPagedFile*> TDbfEngine::Files() const {
+    std::vector<TPagedFile*> files{dbfFile_, memoFile_.get()};
+    for (const auto& cursor : indexCursors_)
+        files.push_back(cursor->IndexFile());
+    return files;
+}
+
 void TDbfEngine::AppendRecord(const char* record) {
     RefuseDamagedIndexes();
+    // After what the file holds now: another program may have added records meanwhile.
+    dbfFile_->UpdateRecordCount();
     const int n = dbfFile_->RecordCount() + 1;
-    physicalCursor_->SetPhysicalRecNo(n);
-    dbfFile_->MarkChanged();
-    dbfFile_->WriteRecord(n, record);
-    for (const auto& cursor : indexCursors_)
-        cursor->Insert(n, record);
+    const int before = physicalCursor_->RecNo;
+    try {
+        physicalCursor_->SetPhysicalRecNo(n);
+        dbfFile_->MarkChanged();
+        dbfFile_->WriteRecord(n, record);
+        for (const auto& cursor : indexCursors_)
+            cursor->Insert(n, record);
+    } catch (...) {
+        physicalCursor_->RecNo = before;
+        throw;
+    }
     dbfFile_->AdvanceAutoInc();
 }
 

@@ -46,8 +46,8 @@ public:
     // current; any other name selects physical order. An active dataset then shows its
     // records in the new order, standing where it stood.
     void SelectIndex(const QString& fileName);
-    // Writes the table header when the table is writable and was changed, and releases every
-    // file and cursor.
+    // Writes the table header when the table is writable, was opened whole and was changed,
+    // and releases every file and cursor. A failed open writes nothing.
     void CloseFiles();
 
     int GetRecordSize() const;
@@ -58,8 +58,9 @@ public:
     // One field of a dataset record buffer's image; the calculated-field area lies right
     // behind the image.
     bool ReadField(TField* field, const char* record, void* dest);
-    // Writes the image as a new record and adds its key to every index. An index found
-    // damaged, before or during the change, is refused with EDbfEngineError naming its file.
+    // Writes the image as a new record after the records the table holds now and adds its key
+    // to every index. An index found damaged, before or during the change, is refused with
+    // EDbfEngineError naming its file. The caller makes it all or nothing over Files().
     void AppendRecord(const char* record);
     // Rewrites the record the current cursor stands on and keeps every index in step.
     void UpdateRecord(const char* record);
@@ -69,6 +70,9 @@ public:
     // Puts the current cursor on record recNo; with an index selected, on that record's own
     // entry (found by its key), or on no record when the index holds none.
     void SyncCursor(int recNo);
+
+    // The table file, the memo file and every index file: what a change may write.
+    std::vector<TPagedFile*> Files() const;
 
     TDbfFile* DbfFile() const { return dbfFile_; }
     TDBTFile* MemoFile() const { return memoFile_.get(); }

@@ -3,6 +3,7 @@
 #include "framework/data/BlobStream.h"
 #include "framework/data/Field.h"
 #include "platform/Oem.h"
+#include "storage/dbase/AllOrNothing.h"
 #include "storage/dbase/MemoLayout.h"
 #include "storage/dbase/TableText.h"
 
@@ -363,17 +364,7 @@ void TDbTable::CreateTable() {
         defs.append({d->Name(), dbfTypeOf(d->DataType()), d->Size(), d->Required()});
     }
     TTableFiles files;
-    files.Create(TablePaths());
-    try {
-        files.Table()->WriteFieldDescriptors(defs);
-    } catch (...) {
-        try {
-            files.Close();
-        } catch (...) {
-        }
-        throw;
-    }
-    files.Close();
+    files.Create(TablePaths(), defs);
 }
 
 bool TDbTable::CanChangeData() {
@@ -394,7 +385,6 @@ void TDbTable::PostRecord() {
         throw EBinaryDataSetError("Invalid Record Size, the table can not be written : " +
                                   files_.Paths().Table);
     TDbtFile* memoFile = files_.Memo();
-    const memolayout::TMark mark = memoFile ? memoFile->Mark() : memolayout::TMark{};
     const auto store = [&](int index, const QByteArray& text) {
         if (!memoFile)
             throw EBinaryDataSetError("Memo file not found : " + files_.Paths().Memo);
@@ -417,10 +407,11 @@ void TDbTable::PostRecord() {
             Table()->WriteRecordImage(current_, image);
         }
     };
-    pendingMemos_.StoreAll(buffer, image, ImageSize(), store, post, [&] {
-        if (memoFile)
-            memoFile->CutBack(mark);
-    });
+    // A post that fails anywhere leaves the table and the memo file as they were.
+    const allornothing::THold<TPagedFile> hold(Table());
+    const std::array<TPagedFile*, 2> files{Table(), memoFile};
+    allornothing::Run(files,
+                      [&] { pendingMemos_.StoreAll(buffer, image, ImageSize(), store, post); });
 }
 
 void TDbTable::DeleteRecord() {
@@ -433,7 +424,9 @@ void TDbTable::DeleteRecord() {
     QByteArray stored(ImageSize(), ' ');
     Table()->ReadRecordImage(n, stored.data());
     stored[0] = '*';
-    Table()->WriteRecordImage(n, stored.constData());
+    const allornothing::THold<TPagedFile> hold(Table());
+    const std::array<TPagedFile*, 1> files{Table()};
+    allornothing::Run(files, [&] { Table()->WriteRecordImage(n, stored.constData()); });
     Image(buffer)[0] = '*';
     current_ = n;
 }

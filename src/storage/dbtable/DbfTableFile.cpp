@@ -6,6 +6,7 @@
 #include "storage/dbase/DbfLayout.h"
 
 #include <QChar>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -141,15 +142,17 @@ QList<TDbfFieldDef> TDbfFile::ReadFieldDescriptors() {
     return defs;
 }
 
-void TDbfFile::WriteFieldDescriptors(const QList<TDbfFieldDef>& defs) {
-    struct Shape {
-        char letter;
-        int length;
-        int decimals;
-    };
-    // Check everything first, so that a definition the format cannot hold leaves no
-    // half-written table behind.
-    std::vector<Shape> shapes;
+namespace {
+
+struct TFieldShape {
+    char letter;
+    int length;
+    int decimals;
+};
+
+// The descriptor of each definition; a definition the format cannot hold is refused.
+std::vector<TFieldShape> shapesOf(const QList<TDbfFieldDef>& defs) {
+    std::vector<TFieldShape> shapes;
     for (const TDbfFieldDef& def : defs) {
         switch (def.Type) {
         case TDbfType::String:
@@ -185,7 +188,17 @@ void TDbfFile::WriteFieldDescriptors(const QList<TDbfFieldDef>& defs) {
     if (shapes.empty() || shapes.size() > size_t(MaxFields))
         throw EBinaryDataSetError("Invalid field count : " + QString::number(shapes.size()) +
                                   " (must be between 1 and 255)");
+    return shapes;
+}
 
+} // namespace
+
+void TDbfFile::CheckFieldDescriptors(const QList<TDbfFieldDef>& defs) {
+    shapesOf(defs);
+}
+
+void TDbfFile::WriteFieldDescriptors(const QList<TDbfFieldDef>& defs) {
+    const std::vector<TFieldShape> shapes = shapesOf(defs);
     Truncate(0);
     QByteArray area;
     int recordSize = 1;
@@ -375,17 +388,37 @@ void TDbfFile::WriteMemoBlock(int index, quint32 block, char* image) const {
 }
 
 void TDbfFile::WriteHeader() {
+    // What the file holds now counts: another program may have added records since this one
+    // opened it, and a count or an end mark taken from an older view would hide them.
+    const qint64 size = MeasuredSize();
+    const qint64 count =
+        RecordSize() > 0 ? std::clamp<qint64>((size - HeaderSize()) / RecordSize(), 0, INT_MAX) : 0;
+    const qint64 end = HeaderSize() + count * RecordSize();
     SYSTEMTIME today{};
     GetLocalTime(&today);
     header_[1] = char((today.wYear - 1900) & 0xFF);
     header_[2] = char(today.wMonth);
     header_[3] = char(today.wDay);
+    put32(header_, 4, quint32(count));
     QByteArray out = header_;
     if (level_ == 2)
         out += QByteArray(Level2Extra, '\0');
     WriteAt(0, out.constData(), out.size());
-    const char end = 0x1A;
-    WriteAt(HeaderSize() + qint64(RecordCount()) * RecordSize(), &end, 1);
+    // Bytes after the last whole record belong to a record another program is writing.
+    if (size == end) {
+        const char mark = 0x1A;
+        WriteAt(end, &mark, 1);
+    }
+}
+
+void TDbfFile::KeepState() {
+    keptHeader_ = header_;
+    keptChanged_ = changed_;
+}
+
+void TDbfFile::RestoreState() {
+    header_ = keptHeader_;
+    changed_ = keptChanged_;
 }
 
 } // namespace dbtable

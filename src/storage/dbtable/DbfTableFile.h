@@ -41,6 +41,9 @@ public:
     QList<TDbfFieldDef> ReadFieldDescriptors();
     // Writes a new table's structure and header; the file is emptied first.
     void WriteFieldDescriptors(const QList<TDbfFieldDef>& defs);
+    // Refuses definitions the format cannot hold, as WriteFieldDescriptors would, before any
+    // file is touched.
+    static void CheckFieldDescriptors(const QList<TDbfFieldDef>& defs);
     const std::vector<TMyFieldInfo>& Fields() const { return fields_; }
     static TDbfType TypeOfField(char letter, int length, int decimals);
 
@@ -71,8 +74,13 @@ public:
     quint32 ReadMemoBlock(int field, const char* image) const;
     void WriteMemoBlock(int field, quint32 block, char* image) const;
 
-    // Writes the header with today's date and the kept record count, and the end mark.
+    // Writes the header with today's date and the count of the records the file holds now,
+    // and the end mark when the file ends with the last of them.
     void WriteHeader();
+
+protected:
+    void KeepState() override;
+    void RestoreState() override;
 
 private:
     const TMyFieldInfo& field(int index) const;
@@ -82,6 +90,8 @@ private:
     int layoutSize_ = 0;
     bool changed_ = false;
     std::vector<TMyFieldInfo> fields_;
+    QByteArray keptHeader_;
+    bool keptChanged_ = false;
 };
 
 // Day numbers of the dataset's dates: 1 January of year 1 is day 1. Returns 0 for a

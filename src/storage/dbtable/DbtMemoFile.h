@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <array>
 #include <functional>
 
 namespace dbtable {
@@ -37,16 +36,14 @@ public:
     // rewritten there, a longer one goes to the end of the file.
     quint32 WriteMemo(quint32 block, qint64 oldSize, const QByteArray& text, qint64 oldStored = -1);
 
-    memolayout::TMark Mark();
-    // Cuts the file back to a mark, as far as it can: it reports nothing.
-    void CutBack(const memolayout::TMark& mark) noexcept;
+protected:
+    void KeepState() override { keptHeader_ = header_; }
+    void RestoreState() override { header_ = keptHeader_; }
 
 private:
-    void writeHeader();
-
     int form_ = 0;
     QByteArray header_;
-    std::array<char, HeaderLength> fileHeader_{}; // the header's bytes as the file holds them
+    QByteArray keptHeader_;
 };
 
 // How a memo stream is opened.
