@@ -16,8 +16,9 @@ namespace {
 FileLock::Share shareOf(DiskFile::Mode mode) {
     switch (mode) {
     case DiskFile::Mode::Read:
-    case DiskFile::Mode::Shared:
         return FileLock::Share::ShareAll;
+    case DiskFile::Mode::Shared:
+        return FileLock::Share::Writing;
     case DiskFile::Mode::ReadWrite:
         return FileLock::Share::DenyWrite;
     case DiskFile::Mode::Create:

@@ -9,6 +9,7 @@
 
 #include <QByteArrayView>
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -383,22 +384,31 @@ void TDbDataset::OpenTable() {
         FillFieldDefsFromFields();
     const bool create = openMode_ == omAutoCreate || openMode_ == omTemporary;
     engine_->OpenTableFile(*fieldDefs_, TablePath(), 0, create, readOnly_);
-    engine_->PublishFieldDefs(*fieldDefs_);
-    if (DefaultFields())
-        CreateFields();
-    BindFields(true);
-    const TFieldDefs& defs = TDataSet::FieldDefs();
-    for (int i = 0; i < defs.Count(); ++i) {
-        const TFieldType type = defs.Items(i)->DataType();
-        if (type == ftMemo || type == ftGraphic || type == ftBlob) {
-            engine_->OpenMemoFile(TablePath(), 0, create, readOnly_);
-            break;
+    try {
+        engine_->PublishFieldDefs(*fieldDefs_);
+        if (DefaultFields())
+            CreateFields();
+        BindFields(true);
+        const TFieldDefs& defs = TDataSet::FieldDefs();
+        for (int i = 0; i < defs.Count(); ++i) {
+            const TFieldType type = defs.Items(i)->DataType();
+            if (type == ftMemo || type == ftGraphic || type == ftBlob) {
+                engine_->OpenMemoFile(TablePath(), 0, create, readOnly_);
+                break;
+            }
         }
-    }
-    for (int i = 0; i < indexes_->Count(); ++i) {
-        const TDbfIndexDef* def = indexes_->Items(i);
-        engine_->OpenIndexFile(FullIndexFileName(def->IndexFile()), def->SortField(), 0, 1,
-                               readOnly_);
+        for (int i = 0; i < indexes_->Count(); ++i) {
+            const TDbfIndexDef* def = indexes_->Items(i);
+            engine_->OpenIndexFile(FullIndexFileName(def->IndexFile()), def->SortField(), 0, 1,
+                                   readOnly_);
+        }
+    } catch (...) {
+        // A table this open made, and could not open whole, leaves no file behind.
+        const QStringList made = engine_->MadeFiles();
+        engine_->CloseFiles();
+        for (const QString& path : made)
+            QFile::remove(path);
+        throw;
     }
     engine_->SelectIndex(FullIndexFileName(indexName_).toUpper());
     engine_->Active = true;

@@ -38,6 +38,7 @@ TDbfEngine::~TDbfEngine() = default;
 void TDbfEngine::OpenTableFile(TDbfFieldDefs& fieldDefs, const QString& fileName, int recreate,
                                bool autoCreate, bool readOnly) {
     ReadOnly = readOnly;
+    made_.clear();
     TDbfFile* file = registered<TDbfFile>(fileName, "table");
     // Only the open that made the file writes its structure: a later open of the file while
     // it is still registered would cut off the records written meanwhile.
@@ -65,6 +66,8 @@ void TDbfEngine::OpenTableFile(TDbfFieldDefs& fieldDefs, const QString& fileName
         throw;
     }
     recordBuffer_ = QByteArray(dbfFile_->RecordSize(), ' ');
+    if (created)
+        made_ << fileName;
 }
 
 void TDbfEngine::OpenMemoFile(const QString& fileName, int recreate, bool autoCreate,
@@ -78,7 +81,16 @@ void TDbfEngine::OpenMemoFile(const QString& fileName, int recreate, bool autoCr
         int level = dbfFile_->Level();
         if (level == 0 && dbfFile_->Header())
             level = TDbfFile::LevelOfVersion(quint8(dbfFile_->Header()[0]));
-        memo = new TDBTFile(memoName, recreate, autoCreate, readOnly, level);
+        const bool existed = QFileInfo::exists(memoName);
+        try {
+            memo = new TDBTFile(memoName, recreate, autoCreate, readOnly, level);
+        } catch (...) {
+            if (!existed)
+                made_ << memoName;
+            throw;
+        }
+        if (!existed)
+            made_ << memoName;
     }
     memoFile_ = TFileRef<TDBTFile>(memo);
 }

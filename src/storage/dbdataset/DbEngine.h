@@ -6,6 +6,7 @@
 #include "storage/dbdataset/DbMemo.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // created is removed again when that fails); otherwise fieldDefs receive the table's.
     void OpenTableFile(TDbfFieldDefs& fieldDefs, const QString& fileName, int recreate,
                        bool autoCreate, bool readOnly);
+    // The table and memo files the opens since OpenTableFile made: what an open that fails
+    // takes away again.
+    const QStringList& MadeFiles() const { return made_; }
     // Opens the memo file beside the table: its name with ".dbt" (TableFilePath).
     void OpenMemoFile(const QString& fileName, int recreate, bool autoCreate, bool readOnly);
     // Opens, shares or creates one index file and its cursor. A missing file, or create 1,
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<TDbfCursor> physicalCursor_;
     TFileRef<TDBTFile> memoFile_;
     QByteArray recordBuffer_;
+    QStringList made_;
 };
 
 } // namespace dbdataset

@@ -86,9 +86,9 @@ void TTableFiles::Create(const TTablePaths& paths, const QList<TDbfFieldDef>& de
     QStringList made;
     try {
         table_.reset(new TDbfFile(paths.Table, TPagedMode::Create));
-        made << paths.Table;
+        // The memo file belongs to the table made anew, whoever made it before.
+        made << paths.Table << paths.Memo;
         memo_.reset(new TDbtFile(paths.Memo, table_->Level(), TPagedMode::Create));
-        made << paths.Memo;
         table_->WriteFieldDescriptors(defs);
         Close();
     } catch (...) {
