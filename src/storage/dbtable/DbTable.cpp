@@ -88,11 +88,7 @@ public:
     void Commit() override {
         if (Mode() == bmRead)
             return;
-        if (!buffer_)
-            DatabaseError(DbText::NotEditing);
-        if (const TDbtFile* memo = table_->files_.Memo())
-            memolayout::RefuseUnmarkable(memo->DBase3(), Written(), Field()->FieldName());
-        table_->pendingMemos_.Put(buffer_, index_, Written());
+        table_->KeepMemo(buffer_, index_, Field(), Written());
         // The record now differs from the file: moving off it must post it, not drop it.
         ReportChange();
     }
@@ -468,8 +464,7 @@ void TDbTable::WriteFieldValue(TField* field, const void* value) {
     } else if (value && field->DataType() == ftString) {
         // The text ends within the field's slot, whatever the caller handed over.
         const char* text = static_cast<const char*>(value);
-        const QByteArray bounded(text, qsizetype(qstrnlen(text, size_t(size))));
-        Table()->WriteFieldData(FieldIndex(field), TDbfType::String, bounded.constData(),
+        Table()->WriteFieldText(FieldIndex(field), text, qsizetype(qstrnlen(text, size_t(size))),
                                 Image(buffer));
     } else {
         Table()->WriteFieldData(FieldIndex(field), dbfTypeOf(field->DataType()), value,
@@ -498,6 +493,23 @@ std::unique_ptr<TBlobStream> TDbTable::OpenMemoStream(TField* field, TBlobStream
         throw EBinaryDataSetError("Memo file not found : " + files_.Paths().Memo);
     TRecordBuffer buffer = CurrentBuffer();
     return std::make_unique<TDbBlobStream>(this, field, mode, MemoOf(buffer, index), buffer, index);
+}
+
+void TDbTable::KeepMemo(TRecordBuffer buffer, int index, TField* field, const QByteArray& text) {
+    if (!buffer)
+        DatabaseError(DbText::NotEditing);
+    if (const TDbtFile* memo = files_.Memo())
+        memolayout::RefuseUnmarkable(memo->DBase3(), text, field->FieldName());
+    pendingMemos_.Put(buffer, index, text);
+}
+
+void TDbTable::WriteBlobValue(TField* field, const QByteArray& bytes) {
+    // A memo given whole needs no stream: it waits with its record as a streamed one does.
+    if (field->DataType() != ftMemo || field->DataSet() != this || !IsEditState(State()) ||
+        !files_.Memo())
+        return TBufferDataSet::WriteBlobValue(field, bytes);
+    KeepMemo(CurrentBuffer(), FieldIndex(field), field, bytes);
+    DataEvent(deFieldChange, field);
 }
 
 QByteArray TDbTable::ReadBlobValue(TField* field) {

@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -318,14 +319,23 @@ bool TDbfFile::ReadFieldData(int index, TDbfType type, void* output, const char*
     return true;
 }
 
+void TDbfFile::WriteFieldText(int index, const char* text, qsizetype length, char* image) const {
+    const TMyFieldInfo& f = field(index);
+    length = std::min<qsizetype>(length, f.Length);
+    std::memcpy(image + f.Offset, text, size_t(length));
+    std::memset(image + f.Offset + length, ' ', size_t(f.Length - length));
+}
+
 void TDbfFile::WriteFieldData(int index, TDbfType type, const void* value, char* image) const {
+    if (value && type == TDbfType::String) {
+        const char* text = static_cast<const char*>(value);
+        WriteFieldText(index, text, qsizetype(qstrnlen(text, size_t(field(index).Length))), image);
+        return;
+    }
     const TMyFieldInfo& f = field(index);
     QByteArray text;
     if (value) {
         switch (type) {
-        case TDbfType::String:
-            text = QByteArray(static_cast<const char*>(value));
-            break;
         case TDbfType::Smallint: {
             qint16 v;
             std::memcpy(&v, value, sizeof v);
@@ -383,8 +393,16 @@ void TDbfFile::WriteMemoBlock(int index, quint32 block, char* image) const {
     if (block > quint32(INT_MAX))
         throw EBinaryDataSetError("Invalid memo block : " + QString::number(block) + " in " +
                                   Path());
-    const qint32 value = qint32(block);
-    WriteFieldData(index, TDbfType::Integer, &value, image);
+    // Written straight into the image: a block is stored with every memo posted.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, block).ptr;
+    const TMyFieldInfo& f = field(index);
+    const int length = int(end - digits);
+    if (length > f.Length)
+        throw EFieldToLongError("Fielddata too long :" + QString::number(length) +
+                                " (must be between 1 and " + QString::number(f.Length) + ").");
+    std::memset(image + f.Offset, ' ', size_t(f.Length - length));
+    std::memcpy(image + f.Offset + f.Length - length, digits, size_t(length));
 }
 
 void TDbfFile::WriteHeader() {

@@ -69,6 +69,9 @@ public:
     // The field's bytes in the image without the blanks around them (empty: no value).
     QByteArrayView FieldText(int field, const char* image) const;
     void WriteFieldData(int field, TDbfType type, const void* value, char* image) const;
+    // Stores `length` bytes of text into a string field, cut to the field or padded with
+    // blanks.
+    void WriteFieldText(int field, const char* text, qsizetype length, char* image) const;
 
     // The memo block a memo field refers to (0 for none), and storing one.
     quint32 ReadMemoBlock(int field, const char* image) const;
