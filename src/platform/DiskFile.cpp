@@ -162,6 +162,7 @@ qint64 DiskFile::readPlain(qint64 pos, char* data, qint64 count) {
 }
 
 bool DiskFile::Write(qint64 pos, const char* data, qint64 count, const char* current) {
+    putBack_ = true;
     if (mode_ == Mode::Read || pos < 0)
         return false;
     if (count <= 0)

@@ -430,12 +430,12 @@ void TDbfFile::WriteHeader() {
 }
 
 void TDbfFile::KeepState() {
-    keptHeader_ = header_;
+    std::memcpy(keptHeader_.data(), header_.constData(), HeaderLength);
     keptChanged_ = changed_;
 }
 
 void TDbfFile::RestoreState() {
-    header_ = keptHeader_;
+    std::memcpy(header_.data(), keptHeader_.data(), HeaderLength);
     changed_ = keptChanged_;
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <array>
 #include <vector>
 
 namespace dbtable {
@@ -93,7 +94,7 @@ private:
     int layoutSize_ = 0;
     bool changed_ = false;
     std::vector<TMyFieldInfo> fields_;
-    QByteArray keptHeader_;
+    std::array<char, HeaderLength> keptHeader_{}; // kept with every post: not allocated
     bool keptChanged_ = false;
 };
 

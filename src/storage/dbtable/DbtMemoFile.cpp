@@ -83,6 +83,14 @@ quint32 TDbtFile::WriteMemo(quint32 block, qint64 oldSize, const QByteArray& tex
     return block;
 }
 
+void TDbtFile::KeepState() {
+    std::memcpy(keptHeader_.data(), header_.constData(), HeaderLength);
+}
+
+void TDbtFile::RestoreState() {
+    std::memcpy(header_.data(), keptHeader_.data(), HeaderLength);
+}
+
 TMyBlobFile::TMyBlobFile(TDbtFile* memo, const QString& memoPath, TBlobMode mode, quint32 block,
                          std::function<void(quint32)> stored)
     : memo_(memo), mode_(mode), block_(block), stored_(std::move(stored)),

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <array>
 #include <functional>
 
 namespace dbtable {
@@ -37,13 +38,13 @@ public:
     quint32 WriteMemo(quint32 block, qint64 oldSize, const QByteArray& text, qint64 oldStored = -1);
 
 protected:
-    void KeepState() override { keptHeader_ = header_; }
-    void RestoreState() override { header_ = keptHeader_; }
+    void KeepState() override;
+    void RestoreState() override;
 
 private:
     int form_ = 0;
     QByteArray header_;
-    QByteArray keptHeader_;
+    std::array<char, HeaderLength> keptHeader_{}; // kept with every post: not allocated
 };
 
 // How a memo stream is opened.
