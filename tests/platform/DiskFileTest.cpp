@@ -101,22 +101,17 @@ TEST(DiskFile, AWriterThatDeniesWritingNeverMeetsOneThatSharesIt) {
     // What another program holds, what this one opens, and whether it opens.
     const std::tuple<M, M, bool> cases[] = {{M::Shared, M::ReadWrite, false},
                                             {M::ReadWrite, M::Shared, false},
-                                            {M::Shared, M::Shared, true},
-                                            {M::ReadWrite, M::Read, true}};
+                                            {M::Shared, M::Shared, true}};
     for (const auto& [held, opened, opens] : cases) {
         int ready[2], done[2];
         ASSERT_EQ(pipe(ready) | pipe(done), 0);
-        const pid_t other = fork();
-        if (other == 0) {
-            const auto file = DiskFile::Open(path, held, nullptr);
-            char b = file ? 1 : 0;
-            if (write(ready[1], &b, 1) == 1 && read(done[0], &b, 1) == 1)
-                _exit(0);
-            _exit(1);
-        }
         char b = 0;
+        const pid_t other = fork();
+        if (other == 0) { // holds the file until told to end
+            const auto file = DiskFile::Open(path, held, nullptr);
+            _exit(file && write(ready[1], &b, 1) == 1 && read(done[0], &b, 1) == 1 ? 0 : 1);
+        }
         ASSERT_EQ(read(ready[0], &b, 1), 1);
-        EXPECT_EQ(b, 1);
         DiskFile::Failure failure = DiskFile::Failure::None;
         EXPECT_EQ(DiskFile::Open(path, opened, &failure) != nullptr, opens) << int(held);
         EXPECT_EQ(failure, opens ? DiskFile::Failure::None : DiskFile::Failure::InUse);

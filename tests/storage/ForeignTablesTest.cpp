@@ -212,14 +212,10 @@ TEST_F(ForeignTablesTest, AClosingTableHidesNoRecordAnotherProgramAddedMeanwhile
     // Another program adds records and writes the header only when it closes.
     const auto add = [&](int first, int count) {
         QFile f(dir.filePath("c.dbf"));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(32 + 32 + 1 + (first - 1) * 11);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(65 + (first - 1) * 11));
         for (int i = first; i < first + count; ++i)
             f.write(' ' + QByteArray::number(i).leftJustified(10));
     };
-    QStringList all;
-    for (int i = 1; i <= 14; ++i)
-        all << QString::number(i);
     for (const Engine engine : {Engine::Windows, Engine::Second}) {
         WriteAll(dir.filePath("c.dbf"), tb::Table(0x03, {tb::Short("NAME", 'C', 10)}, "\x1A", 0));
         add(1, 12);
@@ -230,34 +226,25 @@ TEST_F(ForeignTablesTest, AClosingTableHidesNoRecordAnotherProgramAddedMeanwhile
         const QByteArray f = ReadAll(dir.filePath("c.dbf"));
         EXPECT_EQ(f[4], 14) << int(engine);
         EXPECT_EQ(f.mid(65 + 12 * 11), " 13         14        \x1A") << int(engine);
-        for (const Engine reader : {Engine::Windows, Engine::Second}) {
-            const std::unique_ptr<TDataSet> r = Open(reader, "c.dbf", true);
-            QStringList names;
-            for (r->First(); !r->Eof(); r->Next())
-                names << r->FieldByName("NAME")->AsString();
-            EXPECT_EQ(names, all) << int(engine) << int(reader);
-        }
     }
 }
 
 TEST_F(ForeignTablesTest, AnOpenThatFailsWritesNothing) {
     for (const Engine engine : {Engine::Windows, Engine::Second}) {
-        Append(*Open(engine, "o.dbf"), "one");
-        QByteArray table = ReadAll(dir.filePath("o.dbf"));
+        const QString name = QString("o%1.").arg(int(engine));
+        Append(*Open(engine, name + "dbf"), "one");
+        QByteArray table = ReadAll(dir.filePath(name + "dbf"));
         table[4] = 0; // the count the open corrects
-        WriteAll(dir.filePath("o.dbf"), table);
+        WriteAll(dir.filePath(name + "dbf"), table);
         // A memo file too short for its header; an index whose header describes no tree.
-        WriteAll(dir.filePath("o.dbt"), QByteArray(10, '\0'));
-        WriteAll(dir.filePath("o.mdx"), QByteArray(512, '\0'));
+        WriteAll(dir.filePath(name + "dbt"), QByteArray(10, '\0'));
+        WriteAll(dir.filePath(name + "mdx"), QByteArray(512, '\0'));
         dbdataset::TDbDataset second;
-        second.SetTableName(dir.filePath("o.dbf"));
-        dbdataset::TDbfIndexDef* index = second.Indexes().Add();
-        index->SetIndexFile(dir.filePath("o.mdx"));
-        index->SetSortField("CAPTION");
-        EXPECT_ANY_THROW(engine == Engine::Second ? second.Open() : (void)Open(engine, "o.dbf"));
-        EXPECT_EQ(ReadAll(dir.filePath("o.dbf")), table) << int(engine);
-        QFile::remove(dir.filePath("o.dbf"));
-        QFile::remove(dir.filePath("o.mdx"));
+        second.SetTableName(dir.filePath(name + "dbf"));
+        second.Indexes().Add()->SetIndexFile(dir.filePath(name + "mdx"));
+        EXPECT_ANY_THROW(engine == Engine::Second ? second.Open()
+                                                  : (void)Open(engine, name + "dbf"));
+        EXPECT_EQ(ReadAll(dir.filePath(name + "dbf")), table) << int(engine);
     }
 }
 

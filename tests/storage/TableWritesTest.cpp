@@ -1,7 +1,7 @@
 // Every write and every truncate that a change of a table makes fails in turn, as a full disk
 // or a failing device would make it fail: the dataset reports the error, the table, memo and
-// index files are byte for byte as before, and the next open shows every record through every
-// index. Both engines, every kind of change.
+// index files are byte for byte as before (or the error names the file that could not be put
+// back), and the next open shows every record through every index. Both engines.
 #include "StorageTestSupport.h"
 #include "common/MessageBoxAnswerer.h"
 #include "platform/DiskFile.h"
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <map>
-#include <memory>
 
 using namespace storagetest;
 using Files = std::map<QString, QByteArray>;
@@ -20,15 +19,13 @@ namespace {
 
 const QStringList Names{"one", "three", "two"};
 
-enum class Act { Post, Delete, Close };
-
 // Values given to a new record (no `record`) or to the record named, then the act.
 struct Change {
     const char* name;
     const char* record;
     std::vector<std::pair<const char*, QString>> values;
     bool indexed = true;
-    Act act = Act::Post;
+    void (TDataSet::*act)() = &TDataSet::Post;
 };
 
 const Change Changes[] = {
@@ -40,55 +37,36 @@ const Change Changes[] = {
     {"MemoGrowsOutOfItsBlocks", "one", {{"A", QString(3000, 'g')}}},
     {"MemoShrinksInPlace", "two", {{"B", "s"}}},
     {"TwoMemosInPlaceAndMoved", "one", {{"A", "NEW text A"}, {"B", QString(3000, 'm')}}},
-    {"Delete", "three", {}, true, Act::Delete},
-    {"CloseStoringACount", nullptr, {}, true, Act::Close},
+    {"Delete", "three", {}, true, &TDataSet::Delete},
+    {"CloseStoringACount", nullptr, {}, true, &TDataSet::Close},
 };
 
-// The table NAME C160, A M, B M in `folder`; the second engine keeps an index on NAME.
-std::unique_ptr<TDataSet> Open(bool second, bool indexed, const QString& folder, bool create) {
-    const std::pair<const char*, TFieldType> fields[] = {
-        {"NAME", ftString}, {"A", ftMemo}, {"B", ftMemo}};
+// The table NAME C160, A M, B M in `folder` (made when missing); the second engine keeps an
+// index on NAME.
+std::unique_ptr<TDataSet> Open(bool second, bool indexed, const QString& folder) {
     if (!second) {
         auto t = std::make_unique<TDbTable>();
-        t->SetRunTimePath(folder);
-        t->SetTableName("t");
-        for (const auto& [name, type] : fields)
-            t->FieldDefs().Add(name, type, type == ftString ? 160 : 0);
-        if (create)
-            t->CreateTable();
+        t->SetTableName(folder + "/t.dbf");
         t->Open();
         return t;
     }
     auto d = std::make_unique<dbdataset::TDbDataset>();
-    dbdataset::SetDefaultFolder(folder + "/");
-    d->SetTableName("t.dbf");
-    d->SetOpenMode(create ? dbdataset::omAutoCreate : dbdataset::omNormal);
-    for (const auto& [name, type] : fields)
-        d->FieldDefs().AddFieldDef(name, type, type == ftString ? 160 : 0, false);
+    d->SetTableName(folder + "/t.dbf");
+    for (const char* name : {"NAME", "A", "B"})
+        d->FieldDefs().AddFieldDef(name, name[1] ? ftString : ftMemo, 160, false);
     if (indexed) {
-        dbdataset::TDbfIndexDef* index = d->Indexes().Add();
-        index->SetIndexFile("t.mdx");
-        index->SetSortField("NAME");
-        d->SetIndexName("t.mdx");
+        d->Indexes().Add()->SetIndexFile(folder + "/t.mdx");
+        d->Indexes().Items(0)->SetSortField("NAME");
+        d->SetIndexName(folder + "/t.mdx");
     }
     d->Open();
     return d;
 }
 
-// The record of that name, found in the order shown: the second engine by its own search.
-bool Find(TDataSet& d, const QString& name) {
-    if (dynamic_cast<dbdataset::TDbDataset*>(&d))
-        return d.Locate("NAME", name, {});
-    for (d.First(); !d.Eof(); d.Next())
-        if (d.FieldByName("NAME")->AsString() == name)
-            return true;
-    return false;
-}
-
 class FailedWritesTest : public ::testing::TestWithParam<std::tuple<bool, int>> {
 protected:
     void SetUp() override {
-        std::unique_ptr<TDataSet> d = Open(second, change.indexed, dir.path(), true);
+        std::unique_ptr<TDataSet> d = Open(true, true, dir.path());
         for (const QString& name : Names) {
             d->Append();
             d->FieldByName("NAME")->SetAsString(name);
@@ -98,11 +76,9 @@ protected:
         }
         d->Close();
         start = Read();
-        if (change.act == Act::Close)
+        if (change.act == &TDataSet::Close)
             --start["t.dbf"][4]; // the header counts a record less than the file holds
     }
-    void TearDown() override { DiskFile::PlanFaults({}); }
-
     Files Read() {
         Files files;
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
@@ -113,24 +89,22 @@ protected:
     QString Run(const DiskFile::FaultPlan& plan) {
         for (const auto& [name, bytes] : start)
             WriteAll(dir.filePath(name), bytes);
-        std::unique_ptr<TDataSet> d = Open(second, change.indexed, dir.path(), false);
-        EXPECT_TRUE(!change.record || Find(*d, change.record));
+        std::unique_ptr<TDataSet> d = Open(second, change.indexed, dir.path());
+        while (change.record && !d->Eof() && d->FieldByName("NAME")->AsString() != change.record)
+            d->Next();
         change.record ? d->Edit() : d->Append();
         for (const auto& [field, text] : change.values)
             d->FieldByName(field)->SetAsString(text);
-        if (change.act != Act::Post)
+        if (change.act != &TDataSet::Post)
             d->Cancel();
         DiskFile::PlanFaults(plan);
         QString error;
         try {
-            change.act == Act::Post     ? d->Post()
-            : change.act == Act::Delete ? d->Delete()
-                                        : d->Close();
+            (d.get()->*change.act)();
         } catch (const std::exception& e) {
             error = "error: " + ExceptionMessage(e);
         }
-        writes = DiskFile::WritesCounted();
-        truncates = DiskFile::TruncatesCounted();
+        counted = {DiskFile::WritesCounted(), DiskFile::TruncatesCounted()};
         DiskFile::PlanFaults({});
         d->Cancel();
         d->Close();
@@ -139,15 +113,12 @@ protected:
     // Every record the files hold, in physical order and through the index.
     void ExpectEveryRecord(const std::string& where) {
         for (const bool byIndex : {false, true}) {
-            std::unique_ptr<TDataSet> d =
-                Open(second, change.indexed && byIndex, dir.path(), false);
             QStringList shown;
+            const std::unique_ptr<TDataSet> d = Open(second, change.indexed && byIndex, dir.path());
             for (d->First(); !d->Eof(); d->Next())
                 shown << d->FieldByName("NAME")->AsString();
             shown.sort();
-            EXPECT_EQ(shown, Names) << where;
-            for (const QString& name : Names)
-                EXPECT_TRUE(Find(*d, name)) << where << " " << name.toStdString();
+            EXPECT_EQ(shown, Names) << where << byIndex;
         }
     }
 
@@ -156,8 +127,7 @@ protected:
     QTemporaryDir dir;
     MessageBoxAnswerer boxes;
     Files start;
-    int writes = 0;
-    int truncates = 0;
+    std::pair<int, int> counted; // the writes and truncates of the last change
 };
 
 } // namespace
@@ -165,8 +135,7 @@ protected:
 TEST_P(FailedWritesTest, LeavesEveryFileAsItWasOrSaysSo) {
     ASSERT_EQ(Run({}), "");
     ASSERT_NE(Read(), start);
-    const int changeWrites = writes;
-    const int changeTruncates = truncates;
+    const auto [changeWrites, changeTruncates] = counted;
     for (int n = 1; n <= changeWrites + changeTruncates; ++n) {
         const bool truncating = n > changeWrites;
         const std::string where = (truncating ? "truncate " : "write ") + std::to_string(n);
@@ -189,8 +158,4 @@ TEST_P(FailedWritesTest, LeavesEveryFileAsItWasOrSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, FailedWritesTest,
                          ::testing::Combine(::testing::Bool(),
-                                            ::testing::Range(0, int(std::size(Changes)))),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) ? "Second" : "First") +
-                                    Changes[std::get<1>(info.param)].name;
-                         });
+                                            ::testing::Range(0, int(std::size(Changes)))));

@@ -62,8 +62,8 @@ TEST_F(DbtFileTest, DBase4MemosFollowTheBlockLayoutByteForByte) {
     EXPECT_EQ(WriteMemo(t, image, text510), 1u);
     EXPECT_EQ(image.mid(t.files.Table()->Fields()[3].Offset, 10), "         1");
     QByteArray m = ReadAll(Path("qor.dbt"));
-    ASSERT_EQ(m.size(), 3 * 512); // whole blocks
-    EXPECT_EQ(At32(m, 0), 3u);    // next free block
+    ASSERT_EQ(m.size(), 3 * 512);
+    EXPECT_EQ(At32(m, 0), 3u); // next free block
     EXPECT_EQ(m.mid(512, 4), QByteArray("\xFF\xFF\x08\x00", 4));
     EXPECT_EQ(At32(m, 516), 518u);
     EXPECT_EQ(m.mid(520), text510 + QByteArray(3 * 512 - 1030, '\0'));
