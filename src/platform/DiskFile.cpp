@@ -184,8 +184,12 @@ bool DiskFile::Write(qint64 pos, const char* data, qint64 count, const char* cur
             old.resize(std::max<qint64>(0, Read(pos, old.data(), replaced)));
         }
     }
-    if (undoing_)
+    if (undoing_) {
+        // What cannot be kept could not be put back: the write is not made.
+        if (old.size() < replaced)
+            return false;
         keep(pos, old.constData(), old.size());
+    }
     if (writeAll(pos, data, count)) {
         size_ = std::max(size_, pos + count);
         return true;
