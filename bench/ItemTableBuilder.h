@@ -58,14 +58,21 @@ inline Item ItemNumber(int i) {
             QString("programs\\setup%1.exe").arg(i)};
 }
 
-inline void AppendItems(TDbTable& t, int count) {
+// Items 0 to count - 1, made before anything is timed, as the plain writer makes its bytes.
+inline std::vector<Item> Items(int count) {
+    std::vector<Item> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(ItemNumber(i));
+    return items;
+}
+
+inline void AppendItems(TDbTable& t, const std::vector<Item>& items) {
     TField* group = t.FieldByName("GROUP");
     TField* caption = t.FieldByName("CAPTION");
     TField* descriptor = t.FieldByName("DESCRIPTOR");
     TField* comments = t.FieldByName("COMMENTS");
     TField* file = t.FieldByName("FILE");
-    for (int i = 0; i < count; ++i) {
-        const Item item = ItemNumber(i);
+    for (const Item& item : items) {
         t.Append();
         group->SetAsString(item.group);
         caption->SetAsString(item.caption);
@@ -81,7 +88,7 @@ inline void MakeTable(const QString& name, int records) {
     Prepare(t, name);
     t.CreateTable();
     t.Open();
-    AppendItems(t, records);
+    AppendItems(t, Items(records));
     t.Close();
 }
 

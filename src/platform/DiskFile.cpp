@@ -16,8 +16,9 @@ namespace {
 FileLock::Share shareOf(DiskFile::Mode mode) {
     switch (mode) {
     case DiskFile::Mode::Read:
-    case DiskFile::Mode::Shared:
         return FileLock::Share::ShareAll;
+    case DiskFile::Mode::Shared:
+        return FileLock::Share::Writing;
     case DiskFile::Mode::ReadWrite:
         return FileLock::Share::DenyWrite;
     case DiskFile::Mode::Create:
@@ -26,7 +27,36 @@ FileLock::Share shareOf(DiskFile::Mode mode) {
     return FileLock::Share::Exclusive;
 }
 
+struct Faults {
+    DiskFile::FaultPlan plan;
+    int writes = 0;
+    int truncates = 0;
+};
+
+Faults& faults() {
+    static Faults f;
+    return f;
+}
+
+// Counts one write or truncate; true when the plan wants it to fail.
+bool faultDue(int& counter, int planned) {
+    ++counter;
+    return planned > 0 && (counter == planned || (faults().plan.Onwards && counter > planned));
+}
+
 } // namespace
+
+void DiskFile::PlanFaults(const FaultPlan& plan) {
+    faults() = Faults{plan, 0, 0};
+}
+
+int DiskFile::WritesCounted() {
+    return faults().writes;
+}
+
+int DiskFile::TruncatesCounted() {
+    return faults().truncates;
+}
 
 std::unique_ptr<DiskFile> DiskFile::Open(const QString& path, Mode mode, Failure* failure) {
     Failure dummy;
@@ -68,7 +98,7 @@ std::unique_ptr<DiskFile> DiskFile::Open(const QString& path, Mode mode, Failure
     std::unique_ptr<DiskFile> file(new DiskFile(fd, mode));
     file->lock_ = std::move(lock);
     file->size_ = st.st_size;
-    if (mode == Mode::Create && !file->Truncate(0))
+    if (mode == Mode::Create && !file->truncateTo(0))
         return nullptr;
     result = Failure::None;
     return file;
@@ -77,6 +107,7 @@ std::unique_ptr<DiskFile> DiskFile::Open(const QString& path, Mode mode, Failure
 DiskFile::DiskFile(int fd, Mode mode) : fd_(fd), mode_(mode) {}
 
 DiskFile::~DiskFile() {
+    ReleaseUpdates();
     // The view may be kept, and with it this opening: its share mode goes now.
     DiskViews::Release(view_);
     lock_.reset();
@@ -130,33 +161,51 @@ qint64 DiskFile::readPlain(qint64 pos, char* data, qint64 count) {
     return done;
 }
 
-bool DiskFile::Write(qint64 pos, const char* data, qint64 count) {
+bool DiskFile::Write(qint64 pos, const char* data, qint64 count, const char* current) {
+    putBack_ = true;
     if (mode_ == Mode::Read || pos < 0)
         return false;
-    // A write that makes the file longer may fail half way (a full disk): the file is then put
-    // back as it was, cut to its old size and with the old bytes the write reached. Another
-    // program may have made a shared file longer meanwhile.
+    if (count <= 0)
+        return true;
+    // Another program may have made a shared file longer meanwhile.
     if (pos + count > size_ && Shared())
         RefreshSize();
     const qint64 before = size_;
     const bool grows = pos + count > before;
+    const qint64 replaced = std::clamp<qint64>(before - pos, 0, count);
+    // The bytes the write replaces, kept by an undo span, or, outside one, by a write that may
+    // fail half way through making the file longer (a full disk), so that it can be put back.
     QVarLengthArray<char, 256> old; // most often a table's end mark alone
-    if (grows && pos < before) {
-        old.resize(before - pos);
-        old.resize(std::max<qint64>(0, Read(pos, old.data(), old.size())));
+    if (replaced > 0 && (undoing_ || grows)) {
+        if (current) {
+            old.append(current, replaced);
+        } else {
+            old.resize(replaced);
+            old.resize(std::max<qint64>(0, Read(pos, old.data(), replaced)));
+        }
+    }
+    if (undoing_) {
+        // What cannot be kept could not be put back: the write is not made.
+        if (old.size() < replaced)
+            return false;
+        keep(pos, old.constData(), old.size());
     }
     if (writeAll(pos, data, count)) {
         size_ = std::max(size_, pos + count);
         return true;
     }
-    if (grows && Truncate(before))
-        writeAll(pos, old.constData(), old.size());
+    // An undo span puts everything back at once; a write in place is put back by none.
+    putBack_ =
+        undoing_ || (grows && truncateTo(before) && writeAll(pos, old.constData(), old.size()));
     // What reached the file is not known for certain: its size is asked anew.
     RefreshSize();
     return false;
 }
 
 bool DiskFile::writeAll(qint64 pos, const char* data, qint64 count) {
+    const bool fail = faultDue(faults().writes, faults().plan.Write);
+    if (fail)
+        count /= 2;
     qint64 done = 0;
     while (done < count) {
         const ssize_t w = ::pwrite(fd_, data + done, size_t(count - done), off_t(pos + done));
@@ -166,11 +215,22 @@ bool DiskFile::writeAll(qint64 pos, const char* data, qint64 count) {
             return false;
         done += w;
     }
-    return true;
+    return !fail;
 }
 
 bool DiskFile::Truncate(qint64 size) {
     if (mode_ == Mode::Read || size < 0)
+        return false;
+    if (undoing_ && size < std::min(size_, undoSize_)) {
+        QByteArray cut(std::min(size_, undoSize_) - size, Qt::Uninitialized);
+        cut.resize(std::max<qint64>(0, Read(size, cut.data(), cut.size())));
+        keep(size, cut.constData(), cut.size());
+    }
+    return truncateTo(size);
+}
+
+bool DiskFile::truncateTo(qint64 size) {
+    if (faultDue(faults().truncates, faults().plan.Truncate))
         return false;
     int r;
     do {
@@ -180,6 +240,59 @@ bool DiskFile::Truncate(qint64 size) {
         return false;
     size_ = size;
     return true;
+}
+
+void DiskFile::keep(qint64 pos, const char* current, qint64 count) {
+    // What lies beyond the old size goes with the cut back to it.
+    count = std::min(count, undoSize_ - pos);
+    if (count <= 0)
+        return;
+    undoPieces_.push_back({pos, undoBytes_.size(), count});
+    undoBytes_.insert(undoBytes_.end(), current, current + count);
+}
+
+void DiskFile::BeginUndo() {
+    undoing_ = true;
+    undoSize_ = Shared() ? RefreshSize() : size_;
+    undoPieces_.clear();
+    undoBytes_.clear();
+}
+
+void DiskFile::EndUndo() {
+    undoing_ = false;
+    undoPieces_.clear();
+    undoBytes_.clear();
+    // A long memo rewritten in place leaves no large buffer behind.
+    if (undoBytes_.capacity() > 1024 * 1024)
+        std::vector<char>().swap(undoBytes_);
+}
+
+bool DiskFile::RollBack() {
+    if (!undoing_)
+        return true;
+    undoing_ = false;
+    bool ok = true;
+    for (auto it = undoPieces_.rbegin(); it != undoPieces_.rend(); ++it)
+        ok = writeAll(it->pos, undoBytes_.data() + it->at, it->count) && ok;
+    // A write that failed half way may have made the file longer than this opening knows.
+    if (RefreshSize() > undoSize_)
+        ok = truncateTo(undoSize_) && ok;
+    ok = RefreshSize() == undoSize_ && ok;
+    EndUndo();
+    return ok;
+}
+
+bool DiskFile::HoldUpdates() {
+    if (mode_ != Mode::Shared || holding_)
+        return true;
+    holding_ = FileLock::HoldUpdates(fd_);
+    return holding_;
+}
+
+void DiskFile::ReleaseUpdates() {
+    if (holding_)
+        FileLock::ReleaseUpdates(fd_);
+    holding_ = false;
 }
 
 void DiskFile::DropWriteAccess() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <vector>
 
 class FileLock;
 namespace DiskViews {
@@ -16,7 +17,7 @@ struct View;
 //   ReadWrite  - for reading and writing an existing file; other programs may only read it
 //   Create     - made anew (emptied); nobody else may have it open meanwhile
 //   Shared     - for reading and writing, made when it is missing; every other program may
-//                read and write it meanwhile
+//                read and write it meanwhile (not opened while another program denies writing)
 //
 // Writes go straight to the operating system: once Write returns, the bytes are the file's
 // and outlive a crash of the program. Nothing read is kept by this class. A file that other
@@ -28,6 +29,11 @@ struct View;
 //
 // Should another program cut the file short while it is mapped, the bytes that are gone
 // read as zero instead of ending the program.
+//
+// A change that takes several writes, perhaps of several files, is made all or nothing with
+// an undo span: from BeginUndo on the file keeps in memory the bytes each write or truncate
+// replaces of what it held then, and RollBack puts them back, the last first, and cuts the
+// file to its old size.
 //
 // The files of one table are used by one thread at a time, as the table engine does.
 class DiskFile {
@@ -56,10 +62,39 @@ public:
     // Copies up to `count` bytes from `pos`; returns how many the file holds there (fewer at
     // its end, 0 beyond it) or -1 when reading fails.
     qint64 Read(qint64 pos, char* data, qint64 count);
-    // Writes everything or fails. A write that would have made the file longer leaves it as
-    // it was when it fails (a full disk): as long as before, with its old bytes.
-    bool Write(qint64 pos, const char* data, qint64 count);
+    // Writes everything or fails. Outside an undo span a write that would have made the file
+    // longer puts it back as it was when it fails (a full disk): as long as before, with its
+    // old bytes; PutBack tells whether that worked. `current`, when given, holds what the file
+    // holds now from `pos` on (`count` bytes, or up to its end), so that it need not be read.
+    bool Write(qint64 pos, const char* data, qint64 count, const char* current = nullptr);
     bool Truncate(qint64 size);
+    // Whether the last write that failed left the file as it was.
+    bool PutBack() const { return putBack_; }
+
+    void BeginUndo();
+    // Forgets what the span kept: the change stays.
+    void EndUndo();
+    // Puts the file back as it was at BeginUndo and ends the span; false when it could not.
+    bool RollBack();
+    bool Undoing() const { return undoing_; }
+
+    // Keeps other programs from changing the file while one change of it (and of the files
+    // that belong to it) is under way; one that holds it the same way waits meanwhile. Only a
+    // file other programs may write is held. False when another program held it too long.
+    bool HoldUpdates();
+    void ReleaseUpdates();
+
+    // For tests, in every build: the writes and truncates of every file of the program are
+    // counted, and the ones a plan names fail as on a full disk; a write that fails puts the
+    // first half of its bytes into the file first, as one cut short would.
+    struct FaultPlan {
+        int Write = 0;        // the n-th write from now on fails (from 1); 0 for none
+        int Truncate = 0;     // the same for truncates
+        bool Onwards = false; // and every one after it
+    };
+    static void PlanFaults(const FaultPlan& plan);
+    static int WritesCounted();
+    static int TruncatesCounted();
 
     // Keeps the file open for reading only, sharing everything from now on.
     void DropWriteAccess();
@@ -69,6 +104,15 @@ private:
     qint64 readMapped(qint64 pos, char* data, qint64 count);
     qint64 readPlain(qint64 pos, char* data, qint64 count);
     bool writeAll(qint64 pos, const char* data, qint64 count);
+    bool truncateTo(qint64 size);
+    // Keeps what the file holds of [pos, pos + count) below the size it had at BeginUndo.
+    void keep(qint64 pos, const char* current, qint64 count);
+
+    struct UndoPiece {
+        qint64 pos;
+        size_t at; // in undoBytes_
+        qint64 count;
+    };
 
     int fd_;
     Mode mode_;
@@ -76,4 +120,10 @@ private:
     qint64 size_ = 0;
     DiskViews::View* view_ = nullptr;
     bool viewTried_ = false;
+    bool putBack_ = true;
+    bool undoing_ = false;
+    bool holding_ = false;
+    qint64 undoSize_ = 0;
+    std::vector<UndoPiece> undoPieces_; // kept between spans, so that a span allocates nothing
+    std::vector<char> undoBytes_;
 };

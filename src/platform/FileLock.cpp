@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -14,6 +15,10 @@ namespace {
 // in its data comes near them.
 constexpr off_t UseByte = 0x7FFFFFFFFFFFFF00;
 constexpr off_t WriteByte = UseByte + 1;
+constexpr off_t UpdateByte = UseByte + 2;
+// How long a change of another program is waited for: far longer than any change takes.
+constexpr int UpdateTries = 5000;
+constexpr long UpdatePauseNs = 2000000;
 
 int setLock(int fd, short type, off_t at, off_t length = 1) {
     struct flock fl = {};
@@ -45,17 +50,17 @@ int lockFor(int fd, FileLock::Share share) {
         return error;
     if (share == Share::ShareAll)
         return setLock(fd, F_UNLCK, WriteByte);
-    return setLock(fd, F_WRLCK, WriteByte);
+    return setLock(fd, share == Share::Writing ? F_RDLCK : F_WRLCK, WriteByte);
 }
 
 // The openings of one file in this program: one open file description holds their locks.
 struct Entry {
     int fd = -1;
-    std::array<int, 3> openings{};
+    std::array<int, 4> openings{};
     FileLock::Share held = FileLock::Share::ShareAll;
 
     FileLock::Share strongest() const {
-        for (int s = 2; s > 0; --s)
+        for (int s = 3; s > 0; --s)
             if (openings[size_t(s)] > 0)
                 return FileLock::Share(s);
         return FileLock::Share::ShareAll;
@@ -75,11 +80,12 @@ std::mutex& entriesMutex() {
 }
 
 // Brings the entry's locks to `share`, taking them on a description of `fd` when its own
-// cannot hold a write lock. 0 or the error that kept them (then the entry holds what it held).
+// cannot hold a write lock (a Writing opening's shared hold of the write byte needs none). 0
+// or the error that kept them (then the entry holds what it held).
 int raise(Entry& e, int fd, FileLock::Share share) {
     if (share <= e.held)
         return 0;
-    if (writable(e.fd)) {
+    if (writable(e.fd) || share == FileLock::Share::Writing) {
         const int error = lockFor(e.fd, share);
         if (error != 0)
             lockFor(e.fd, e.held);
@@ -164,7 +170,7 @@ void lower(const FileLock::Key& key, FileLock::Share from, bool keepSharing) {
         --e.openings[size_t(from)];
     if (keepSharing)
         ++e.openings[size_t(FileLock::Share::ShareAll)];
-    if (e.openings[0] + e.openings[1] + e.openings[2] == 0) {
+    if (e.openings[0] + e.openings[1] + e.openings[2] + e.openings[3] == 0) {
         setLock(e.fd, F_UNLCK, UseByte, 2);
         close(e.fd);
         all.erase(it);
@@ -188,4 +194,20 @@ void FileLock::ShareWrites() {
     if (holding_)
         lower(key_, share_, true);
     share_ = Share::ShareAll;
+}
+
+bool FileLock::HoldUpdates(int fd) {
+    for (int tries = 0;; ++tries) {
+        const int error = setLock(fd, F_WRLCK, UpdateByte);
+        if (error == 0 || unsupported(error))
+            return true;
+        if ((error != EAGAIN && error != EACCES) || tries >= UpdateTries)
+            return false;
+        const timespec pause{0, UpdatePauseNs};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+void FileLock::ReleaseUpdates(int fd) {
+    setLock(fd, F_UNLCK, UpdateByte);
 }

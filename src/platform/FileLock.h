@@ -8,20 +8,24 @@
 // Only programs that take them are held back.
 //
 // Two bytes far beyond any data stand for the two rights. Every opening shares the "use"
-// byte; an opening that denies writing holds the "write" byte alone; an exclusive one holds
-// both alone:
+// byte; an opening that writes shares the "write" byte, one that denies writing holds it
+// alone; an exclusive one holds both alone:
 //   ShareAll   - reading; others may read and write        (use shared)
+//   Writing    - reading and writing; others may read and write (use and write shared)
 //   DenyWrite  - reading and writing; others may only read (use shared, write held)
 //   Exclusive  - others may not open the file at all       (use and write held)
-// So any number of ShareAll openings live beside one DenyWrite opening, a second DenyWrite
-// opening fails, and Exclusive succeeds only on a file no other program has open.
+// So any number of ShareAll openings live beside one DenyWrite opening or beside any number
+// of Writing ones, DenyWrite fails beside another DenyWrite or Writing opening and Writing
+// beside a DenyWrite one, and Exclusive succeeds only on a file no other program has open.
+//
+// A third byte is held by one program at a time while it changes a file that several write.
 //
 // Within this program the openings of one file do not hold each other back (the program
 // shares its open files by name and decides itself): they hold, together, the strongest share
 // any of them needs.
 class FileLock {
 public:
-    enum class Share { ShareAll, DenyWrite, Exclusive };
+    enum class Share { ShareAll, Writing, DenyWrite, Exclusive };
     enum class Result {
         Locked,      // the share mode holds
         InUse,       // another program's share mode or use forbids it
@@ -38,6 +42,11 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     Share Held() const { return share_; }
+    // Holds the change byte of the file open as `fd` (for writing), waiting while another
+    // program holds it; false when it held it too long. The file system may keep no locks:
+    // then nothing is held, and true.
+    static bool HoldUpdates(int fd);
+    static void ReleaseUpdates(int fd);
     // This opening no longer needs more than ShareAll.
     void ShareWrites();
 

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +91,35 @@ TEST(DiskFile, OpeningsOfOneProgramShareTheirShareMode) {
     EXPECT_TRUE(first->Shared());
     EXPECT_FALSE(first->Write(0, "y", 1));
     EXPECT_TRUE(second->Write(0, "y", 1));
+}
+
+TEST(DiskFile, AWriterThatDeniesWritingNeverMeetsOneThatSharesIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.dbf");
+    WriteFile(path, "x");
+    using M = DiskFile::Mode;
+    // What another program holds, what this one opens, and whether it opens.
+    const std::tuple<M, M, bool> cases[] = {{M::Shared, M::ReadWrite, false},
+                                            {M::ReadWrite, M::Shared, false},
+                                            {M::Shared, M::Shared, true}};
+    for (const auto& [held, opened, opens] : cases) {
+        int ready[2], done[2];
+        ASSERT_EQ(pipe(ready) | pipe(done), 0);
+        char b = 0;
+        const pid_t other = fork();
+        if (other == 0) { // holds the file until told to end
+            const auto file = DiskFile::Open(path, held, nullptr);
+            _exit(file && write(ready[1], &b, 1) == 1 && read(done[0], &b, 1) == 1 ? 0 : 1);
+        }
+        ASSERT_EQ(read(ready[0], &b, 1), 1);
+        DiskFile::Failure failure = DiskFile::Failure::None;
+        EXPECT_EQ(DiskFile::Open(path, opened, &failure) != nullptr, opens) << int(held);
+        EXPECT_EQ(failure, opens ? DiskFile::Failure::None : DiskFile::Failure::InUse);
+        EXPECT_EQ(write(done[1], &b, 1), 1);
+        waitpid(other, nullptr, 0);
+        for (int fd : {ready[0], ready[1], done[0], done[1]})
+            close(fd);
+    }
 }
 
 TEST(Oem, TextGoesStraightBetweenTheCodePageAndUnicode) {

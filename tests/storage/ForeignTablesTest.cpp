@@ -9,6 +9,7 @@
 #include "storage/dbdataset/DbDataset.h"
 #include "storage/dbtable/DbTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
@@ -204,6 +205,60 @@ TEST_F(ForeignTablesTest, ARecordCountTheFileContradictsIsStoredWhenAWritableTab
         boxes.Clear();
         Open(engine, "c.dbf", true);
         EXPECT_TRUE(boxes.Boxes().empty()) << int(engine);
+    }
+}
+
+TEST_F(ForeignTablesTest, AClosingTableHidesNoRecordAnotherProgramAddedMeanwhile) {
+    // Another program adds records and writes the header only when it closes.
+    const auto add = [&](int first, int count) {
+        QFile f(dir.filePath("c.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(65 + (first - 1) * 11));
+        for (int i = first; i < first + count; ++i)
+            f.write(' ' + QByteArray::number(i).leftJustified(10));
+    };
+    for (const Engine engine : {Engine::Windows, Engine::Second}) {
+        WriteAll(dir.filePath("c.dbf"), tb::Table(0x03, {tb::Short("NAME", 'C', 10)}, "\x1A", 0));
+        add(1, 12);
+        const std::unique_ptr<TDataSet> d = Open(engine, "c.dbf", true);
+        EXPECT_EQ(d->RecordCount(), 12);
+        add(13, 2);
+        d->Close();
+        const QByteArray f = ReadAll(dir.filePath("c.dbf"));
+        EXPECT_EQ(f[4], 14) << int(engine);
+        EXPECT_EQ(f.mid(65 + 12 * 11), " 13         14        \x1A") << int(engine);
+    }
+}
+
+TEST_F(ForeignTablesTest, AnOpenThatFailsWritesNothing) {
+    for (const Engine engine : {Engine::Windows, Engine::Second}) {
+        const QString name = QString("o%1.").arg(int(engine));
+        Append(*Open(engine, name + "dbf"), "one");
+        QByteArray table = ReadAll(dir.filePath(name + "dbf"));
+        table[4] = 0; // the count the open corrects
+        WriteAll(dir.filePath(name + "dbf"), table);
+        // A memo file too short for its header; an index whose header describes no tree.
+        WriteAll(dir.filePath(name + "dbt"), QByteArray(10, '\0'));
+        WriteAll(dir.filePath(name + "mdx"), QByteArray(512, '\0'));
+        dbdataset::TDbDataset second;
+        second.SetTableName(dir.filePath(name + "dbf"));
+        second.Indexes().Add()->SetIndexFile(dir.filePath(name + "mdx"));
+        EXPECT_ANY_THROW(engine == Engine::Second ? second.Open()
+                                                  : (void)Open(engine, name + "dbf"));
+        EXPECT_EQ(ReadAll(dir.filePath(name + "dbf")), table) << int(engine);
+    }
+}
+
+TEST_F(ForeignTablesTest, ATableTheDiskRefusesToMakeLeavesNoFileBehind) {
+    for (const Engine engine : {Engine::Windows, Engine::Second}) {
+        EXPECT_TRUE(InLimitedChild(100, [&] {
+            try {
+                Open(engine, "new.dbf");
+            } catch (const EInOutError&) {
+                return true;
+            }
+            return false;
+        })) << int(engine);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << int(engine);
     }
 }
 

@@ -579,6 +579,17 @@ QByteArray TDataSet::ReadBlobValue(TField* field) {
     return stream ? stream->readAll() : QByteArray();
 }
 
+void TDataSet::WriteBlobValue(TField* field, const QByteArray& bytes) {
+    std::unique_ptr<TBlobStream> stream = CreateBlobStream(field, bmWrite);
+    stream->seek(0);
+    if (stream->write(bytes) != bytes.size())
+        throw EInOutError(
+            QStringLiteral("Blob of field '%1' could not be written").arg(field->FieldName()));
+    stream->Commit();
+    if (!stream->ChangeReported())
+        DataEvent(deFieldChange, field);
+}
+
 bool TDataSet::ReadFieldText(TField* field, QString& text) {
     QByteArray buffer(field->DataSize(), '\0');
     if (!ReadFieldValue(field, buffer.data()))

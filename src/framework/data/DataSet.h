@@ -127,6 +127,7 @@ public:
     bool GetFieldText(TField* field, QString& text) { return ReadFieldText(field, text); }
     // The whole value of a blob field in the current record.
     QByteArray GetBlobValue(TField* field) { return ReadBlobValue(field); }
+    void SetBlobValue(TField* field, const QByteArray& bytes) { WriteBlobValue(field, bytes); }
     // Tells the data sources; a field change also marks the record modified and refreshes
     // the calculated fields.
     void DataEvent(TDataEvent event, TField* field = nullptr, int info = 0);
@@ -195,6 +196,8 @@ protected:
     virtual bool ReadFieldText(TField* field, QString& text);
     // By default read through a blob stream.
     virtual QByteArray ReadBlobValue(TField* field);
+    // By default written through a blob stream, which reports the change of the field.
+    virtual void WriteBlobValue(TField* field, const QByteArray& bytes);
     // Reports the exception being handled; the default hands it to the application.
     virtual void HandleDataError();
 

@@ -12,6 +12,10 @@ public:
         utf8_ = Message.toStdString();
     }
     const char* what() const noexcept override { return utf8_.c_str(); }
+    void SetMessage(QString message) {
+        Message = std::move(message);
+        utf8_ = Message.toStdString();
+    }
 
     QString Message;
 

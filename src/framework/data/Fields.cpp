@@ -308,15 +308,7 @@ QByteArray TBlobField::AsBytes() const {
 }
 
 void TBlobField::SetAsBytes(const QByteArray& bytes) {
-    TDataSet* ds = RequireDataSet();
-    std::unique_ptr<TBlobStream> stream = ds->CreateBlobStream(this, bmWrite);
-    stream->seek(0);
-    if (stream->write(bytes) != bytes.size())
-        throw EInOutError(
-            QStringLiteral("Blob of field '%1' could not be written").arg(FieldName()));
-    stream->Commit();
-    if (!stream->ChangeReported())
-        ds->DataEvent(deFieldChange, this);
+    RequireDataSet()->SetBlobValue(this, bytes);
 }
 
 bool TBlobField::IsNull() const {

@@ -3,6 +3,7 @@
 #include "framework/data/DataSetTypes.h"
 #include "storage/dbase/DbfLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace memolayout {
@@ -15,9 +16,9 @@ int SettledBlockWord(int word) {
     return word == 0 || word % 128 != 0 ? DefaultBlockSize : word;
 }
 
-QByteArray StoredForm(const QByteArray& text, bool dbase3) {
+QByteArray StoredForm(const QByteArray& text, bool dbase3, qint64 size) {
     QByteArray out;
-    out.reserve(text.size() + Overhead(dbase3));
+    out.reserve(std::max(text.size() + Overhead(dbase3), size));
     if (!dbase3) {
         char head[Dbase4Head];
         std::memcpy(head, Dbase4Prefix, 4);
@@ -27,6 +28,8 @@ QByteArray StoredForm(const QByteArray& text, bool dbase3) {
     out.append(text);
     if (dbase3)
         out.append("\x1A\x1A", Dbase3Mark);
+    if (out.size() < size)
+        out.append(size - out.size(), '\0');
     return out;
 }
 

@@ -26,11 +26,11 @@ public:
     void Clear() { memos_.clear(); }
 
     // Hands each text of a buffer to `store(field, text)`, then `post()` writes the record;
-    // the texts are forgotten once both are done. When either fails (a full disk), `undo()`
-    // takes the texts stored so far back out of the memo file and the buffer's `image` of
-    // `size` bytes is put back as it was: the texts wait again with their record.
-    template <class Store, class Post, class Undo>
-    void StoreAll(TRecordBuffer buffer, char* image, int size, Store store, Post post, Undo undo) {
+    // the texts are forgotten once both are done. When either fails (a full disk), the
+    // buffer's `image` of `size` bytes is put back as it was: the texts wait again with their
+    // record (the caller puts the files back).
+    template <class Store, class Post>
+    void StoreAll(TRecordBuffer buffer, char* image, int size, Store store, Post post) {
         const auto it = memos_.find(buffer);
         QVarLengthArray<char, 2048> before;
         before.append(image, size);
@@ -40,7 +40,6 @@ public:
                     store(field, text);
             post();
         } catch (...) {
-            undo();
             std::copy(before.begin(), before.end(), image);
             throw;
         }

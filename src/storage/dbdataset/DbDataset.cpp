@@ -4,11 +4,13 @@
 #include "framework/data/Fields.h"
 #include "platform/Files.h"
 #include "platform/Oem.h"
+#include "storage/dbase/AllOrNothing.h"
 #include "storage/dbase/DbfLayout.h"
 #include "storage/dbase/TableText.h"
 
 #include <QByteArrayView>
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -384,22 +386,31 @@ void TDbDataset::OpenTable() {
         FillFieldDefsFromFields();
     const bool create = openMode_ == omAutoCreate || openMode_ == omTemporary;
     engine_->OpenTableFile(*fieldDefs_, TablePath(), 0, create, readOnly_);
-    engine_->PublishFieldDefs(*fieldDefs_);
-    if (DefaultFields())
-        CreateFields();
-    BindFields(true);
-    const TFieldDefs& defs = TDataSet::FieldDefs();
-    for (int i = 0; i < defs.Count(); ++i) {
-        const TFieldType type = defs.Items(i)->DataType();
-        if (type == ftMemo || type == ftGraphic || type == ftBlob) {
-            engine_->OpenMemoFile(TablePath(), 0, create, readOnly_);
-            break;
+    try {
+        engine_->PublishFieldDefs(*fieldDefs_);
+        if (DefaultFields())
+            CreateFields();
+        BindFields(true);
+        const TFieldDefs& defs = TDataSet::FieldDefs();
+        for (int i = 0; i < defs.Count(); ++i) {
+            const TFieldType type = defs.Items(i)->DataType();
+            if (type == ftMemo || type == ftGraphic || type == ftBlob) {
+                engine_->OpenMemoFile(TablePath(), 0, create, readOnly_);
+                break;
+            }
         }
-    }
-    for (int i = 0; i < indexes_->Count(); ++i) {
-        const TDbfIndexDef* def = indexes_->Items(i);
-        engine_->OpenIndexFile(FullIndexFileName(def->IndexFile()), def->SortField(), 0, 1,
-                               readOnly_);
+        for (int i = 0; i < indexes_->Count(); ++i) {
+            const TDbfIndexDef* def = indexes_->Items(i);
+            engine_->OpenIndexFile(FullIndexFileName(def->IndexFile()), def->SortField(), 0, 1,
+                                   readOnly_);
+        }
+    } catch (...) {
+        // A table this open made, and could not open whole, leaves no file behind.
+        const QStringList made = engine_->MadeFiles();
+        engine_->CloseFiles();
+        for (const QString& path : made)
+            QFile::remove(path);
+        throw;
     }
     engine_->SelectIndex(FullIndexFileName(indexName_).toUpper());
     engine_->Active = true;
@@ -474,9 +485,6 @@ void TDbDataset::PostRecord() {
             DatabaseError(DbText::RecordNotFound);
     }
     TDBTFile* memo = engine_->MemoFile();
-    const memolayout::TMark mark = memo ? memo->Mark() : memolayout::TMark{};
-    const int count = engine_->DbfFile()->RecordCount();
-    bool posting = false;
     const auto store = [&](int fieldNo, const QByteArray& text) {
         if (!memo)
             throw EDbfEngineError("Memo file not found : " + TablePath());
@@ -486,18 +494,15 @@ void TDbDataset::PostRecord() {
         engine_->DbfFile()->SetFieldValue(fieldNo, ftInteger, &stored, image);
     };
     const auto post = [&] {
-        posting = true;
         if (editing)
             engine_->UpdateRecord(image);
         else
             engine_->AppendRecord(image);
     };
-    // The memos go again only while no record names them: the post failed before the record
-    // was written (an index that refuses its key comes after it).
-    pendingMemos_.StoreAll(buffer, image, ImageSize(), store, post, [&] {
-        if (memo && (!posting || (!editing && engine_->DbfFile()->RecordCount() == count)))
-            memo->CutBack(mark);
-    });
+    // A post that fails anywhere, in an index too, leaves every file as it was.
+    const allornothing::THold<TPagedFile> hold(engine_->DbfFile());
+    allornothing::Run(engine_->Files(),
+                      [&] { pendingMemos_.StoreAll(buffer, image, ImageSize(), store, post); });
 }
 
 void TDbDataset::DeleteRecord() {
@@ -509,11 +514,15 @@ void TDbDataset::DeleteRecord() {
         DatabaseError(DbText::RecordNotFound);
     engine_->SyncCursor(n);
     // Only the deletion byte changes: the rest of the record stays as the file holds it.
+    const allornothing::THold<TPagedFile> hold(table);
     QByteArray stored(ImageSize(), ' ');
     table->ReadRecord(n, stored.data());
     stored[0] = '*';
-    table->MarkChanged();
-    table->WriteRecord(n, stored.constData());
+    const std::array<TPagedFile*, 1> files{table};
+    allornothing::Run(files, [&] {
+        table->MarkChanged();
+        table->WriteRecord(n, stored.constData());
+    });
     Image(buffer)[0] = '*';
 }
 

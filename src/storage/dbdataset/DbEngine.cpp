@@ -1,6 +1,7 @@
 #include "storage/dbdataset/DbEngine.h"
 
 #include "framework/data/Field.h"
+#include "storage/dbase/AllOrNothing.h"
 #include "storage/dbase/DbfLayout.h"
 #include "storage/dbase/TableFileNames.h"
 #include "storage/dbdataset/DbDataset.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 
@@ -36,6 +38,7 @@ TDbfEngine::~TDbfEngine() = default;
 void TDbfEngine::OpenTableFile(TDbfFieldDefs& fieldDefs, const QString& fileName, int recreate,
                                bool autoCreate, bool readOnly) {
     ReadOnly = readOnly;
+    made_.clear();
     TDbfFile* file = registered<TDbfFile>(fileName, "table");
     // Only the open that made the file writes its structure: a later open of the file while
     // it is still registered would cut off the records written meanwhile.
@@ -63,6 +66,8 @@ void TDbfEngine::OpenTableFile(TDbfFieldDefs& fieldDefs, const QString& fileName
         throw;
     }
     recordBuffer_ = QByteArray(dbfFile_->RecordSize(), ' ');
+    if (created)
+        made_ << fileName;
 }
 
 void TDbfEngine::OpenMemoFile(const QString& fileName, int recreate, bool autoCreate,
@@ -76,7 +81,16 @@ void TDbfEngine::OpenMemoFile(const QString& fileName, int recreate, bool autoCr
         int level = dbfFile_->Level();
         if (level == 0 && dbfFile_->Header())
             level = TDbfFile::LevelOfVersion(quint8(dbfFile_->Header()[0]));
-        memo = new TDBTFile(memoName, recreate, autoCreate, readOnly, level);
+        const bool existed = QFileInfo::exists(memoName);
+        try {
+            memo = new TDBTFile(memoName, recreate, autoCreate, readOnly, level);
+        } catch (...) {
+            if (!existed)
+                made_ << memoName;
+            throw;
+        }
+        if (!existed)
+            made_ << memoName;
     }
     memoFile_ = TFileRef<TDBTFile>(memo);
 }
@@ -199,10 +213,14 @@ void TDbfEngine::SelectIndex(const QString& fileName) {
 void TDbfEngine::CloseFiles() {
     std::exception_ptr failure;
     // A table another engine opened for reading only has no header to write, nor has one
-    // that nobody changed.
-    if (!ReadOnly && dbfFile_ && !dbfFile_->IsReadOnly() && dbfFile_->Changed()) {
+    // that nobody changed, nor one whose open failed: a table that could not be opened is not
+    // written to.
+    if (Active && !ReadOnly && dbfFile_ && !dbfFile_->IsReadOnly() && dbfFile_->Changed()) {
         try {
-            dbfFile_->WriteHeader();
+            TDbfFile* table = dbfFile_;
+            const allornothing::THold<TPagedFile> hold(table);
+            const std::array<TPagedFile*, 1> files{table};
+            allornothing::Run(files, [table] { table->WriteHeader(); });
         } catch (...) {
             failure = std::current_exception();
         }
@@ -272,14 +290,29 @@ void TDbfEngine::RefuseDamagedIndexes() const {
             cursor->IndexFile()->Refuse();
 }
 
+std::vector<TPagedFile*> TDbfEngine::Files() const {
+    std::vector<TPagedFile*> files{dbfFile_, memoFile_.get()};
+    for (const auto& cursor : indexCursors_)
+        files.push_back(cursor->IndexFile());
+    return files;
+}
+
 void TDbfEngine::AppendRecord(const char* record) {
     RefuseDamagedIndexes();
+    // After what the file holds now: another program may have added records meanwhile.
+    dbfFile_->UpdateRecordCount();
     const int n = dbfFile_->RecordCount() + 1;
-    physicalCursor_->SetPhysicalRecNo(n);
-    dbfFile_->MarkChanged();
-    dbfFile_->WriteRecord(n, record);
-    for (const auto& cursor : indexCursors_)
-        cursor->Insert(n, record);
+    const int before = physicalCursor_->RecNo;
+    try {
+        physicalCursor_->SetPhysicalRecNo(n);
+        dbfFile_->MarkChanged();
+        dbfFile_->WriteRecord(n, record);
+        for (const auto& cursor : indexCursors_)
+            cursor->Insert(n, record);
+    } catch (...) {
+        physicalCursor_->RecNo = before;
+        throw;
+    }
     dbfFile_->AdvanceAutoInc();
 }
 

@@ -6,6 +6,7 @@
 #include "storage/dbdataset/DbMemo.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // created is removed again when that fails); otherwise fieldDefs receive the table's.
     void OpenTableFile(TDbfFieldDefs& fieldDefs, const QString& fileName, int recreate,
                        bool autoCreate, bool readOnly);
+    // The table and memo files the opens since OpenTableFile made: what an open that fails
+    // takes away again.
+    const QStringList& MadeFiles() const { return made_; }
     // Opens the memo file beside the table: its name with ".dbt" (TableFilePath).
     void OpenMemoFile(const QString& fileName, int recreate, bool autoCreate, bool readOnly);
     // Opens, shares or creates one index file and its cursor. A missing file, or create 1,
@@ -46,8 +50,8 @@ public:
     // current; any other name selects physical order. An active dataset then shows its
     // records in the new order, standing where it stood.
     void SelectIndex(const QString& fileName);
-    // Writes the table header when the table is writable and was changed, and releases every
-    // file and cursor.
+    // Writes the table header when the table is writable, was opened whole and was changed,
+    // and releases every file and cursor. A failed open writes nothing.
     void CloseFiles();
 
     int GetRecordSize() const;
@@ -58,8 +62,9 @@ public:
     // One field of a dataset record buffer's image; the calculated-field area lies right
     // behind the image.
     bool ReadField(TField* field, const char* record, void* dest);
-    // Writes the image as a new record and adds its key to every index. An index found
-    // damaged, before or during the change, is refused with EDbfEngineError naming its file.
+    // Writes the image as a new record after the records the table holds now and adds its key
+    // to every index. An index found damaged, before or during the change, is refused with
+    // EDbfEngineError naming its file. The caller makes it all or nothing over Files().
     void AppendRecord(const char* record);
     // Rewrites the record the current cursor stands on and keeps every index in step.
     void UpdateRecord(const char* record);
@@ -69,6 +74,9 @@ public:
     // Puts the current cursor on record recNo; with an index selected, on that record's own
     // entry (found by its key), or on no record when the index holds none.
     void SyncCursor(int recNo);
+
+    // The table file, the memo file and every index file: what a change may write.
+    std::vector<TPagedFile*> Files() const;
 
     TDbfFile* DbfFile() const { return dbfFile_; }
     TDBTFile* MemoFile() const { return memoFile_.get(); }
@@ -94,6 +102,7 @@ private:
     std::unique_ptr<TDbfCursor> physicalCursor_;
     TFileRef<TDBTFile> memoFile_;
     QByteArray recordBuffer_;
+    QStringList made_;
 };
 
 } // namespace dbdataset

@@ -287,17 +287,35 @@ void TDbfFile::WriteHeader() {
         return;
     SYSTEMTIME today{};
     GetLocalTime(&today);
+    // What the file holds now counts: another program may have added records since this one
+    // last looked, and a count or an end mark taken from an older view would hide them.
+    UpdateRecordCount();
+    const int count = RecordCount();
+    const bool endsWithRecords = FileSize() == qint64(HeaderSize()) + qint64(count) * RecordSize();
     char* h = Header();
     h[HdrYear] = char((today.wYear - 1900) & 0xFF);
     h[HdrMonth] = char(today.wMonth);
     h[HdrDay] = char(today.wDay);
-    put32(h + HdrRecordCount, quint32(RecordCount()));
+    put32(h + HdrRecordCount, quint32(count));
     TPagedFile::WriteHeader();
     if (level_ >= 5 && level_ <= 7)
         StoreAutoIncCounters();
-    SeekRecord(RecordCount() + 1);
-    WriteByte(FileEnd);
+    // Bytes after the last whole record belong to a record another program is writing.
+    if (endsWithRecords) {
+        SeekRecord(count + 1);
+        WriteByte(FileEnd);
+    }
     changed_ = false;
+}
+
+void TDbfFile::KeepState() {
+    TPagedFile::KeepState();
+    keptChanged_ = changed_;
+}
+
+void TDbfFile::RestoreState() {
+    TPagedFile::RestoreState();
+    changed_ = keptChanged_;
 }
 
 void TDbfFile::StoreAutoIncCounters() {

@@ -48,8 +48,9 @@ public:
     // whose memo file then takes the dBase IV form) from defs. Definitions the
     // format cannot hold are refused before anything is written.
     void CreateStructure(const TDbfFieldDefs& defs);
-    // Stamps today's date and the record count into the header, writes it, stores the
-    // auto-increment counters (levels 5 to 7) and the end mark after the last record.
+    // Stamps today's date and the count of the records the file holds now into the header,
+    // writes it, stores the auto-increment counters (levels 5 to 7) and the end mark after the
+    // last record when the file ends there.
     void WriteHeader() override;
     void StoreAutoIncCounters();
     // Whether a record was written, or the header's record count found wrong, since the table
@@ -84,6 +85,10 @@ public:
     // Writes the next value of every auto-increment field into a record image.
     void FillAutoIncFields(char* record) const;
 
+protected:
+    void KeepState() override;
+    void RestoreState() override;
+
 private:
     const TDbfFieldDef& FieldDef(int fieldNo, int width) const;
     // Kept apart from FieldDef, which every field read passes through.
@@ -92,6 +97,7 @@ private:
 
     quint8 level_ = 0;
     bool changed_ = false;
+    bool keptChanged_ = false;
     std::unique_ptr<TDbfFieldDefs> fieldDefs_;
 };
 

@@ -246,6 +246,14 @@ QString TIndexFile::KeyFieldName() const {
     return FromTableText(QByteArray(name, qsizetype(qstrnlen(name, FieldNameRead))));
 }
 
+void TIndexFile::RestoreState() {
+    TPagedFile::RestoreState();
+    if (IsDamaged())
+        return;
+    ResetRoot(RootPageNo(), false);
+    BuildLevels();
+}
+
 void TIndexFile::Damaged() const {
     throw EDbfEngineError(QStringLiteral("The index file \"%1\" is damaged.").arg(Path()));
 }

@@ -44,6 +44,8 @@ public:
     [[noreturn]] void Damaged() const override;
 
 protected:
+    // The tree in memory is walked down again from the header put back.
+    void RestoreState() override;
     char* TreeHeader() override { return Header(); }
     void WriteTreeHeader() override { WriteHeader(); }
     void ReadPage(int n, char* page) override { ReadRecord(n, page); }

@@ -63,27 +63,13 @@ quint32 TDBTFile::WriteMemo(quint32 block, qint64 oldSize, const QByteArray& tex
     if (!memolayout::PlaceMemo(block, needed, memolayout::BlocksFor(oldSize, blockSize), FileSize(),
                                blockSize, atEnd))
         throw EDbfFileError("Memo file full : " + Path());
-    QByteArray out = memolayout::StoredForm(text, dbase3_);
-    out.append(QByteArray(needed * blockSize - out.size(), '\0'));
+    const QByteArray out = memolayout::StoredForm(text, dbase3_, needed * blockSize);
     WriteAt(qint64(block) * blockSize, out.constData(), int(out.size()));
     if (atEnd) {
         put32(Header(), quint32(block + needed));
         WriteHeader();
     }
     return block;
-}
-
-memolayout::TMark TDBTFile::Mark() {
-    return memolayout::MarkOf(FileSize(), HeaderSize(), [this](qint64 pos, char* data, int n) {
-        return ReadAt(pos, data, n);
-    });
-}
-
-void TDBTFile::CutBack(const memolayout::TMark& mark) noexcept {
-    memolayout::CutBack(
-        mark, Header(), [this] { return FileSize(); }, [this](qint64 size) { Truncate(size); },
-        [this](qint64 pos, char* data, int n) { return ReadAt(pos, data, n); },
-        [this](qint64 pos, const char* data, int n) { WriteAt(pos, data, n); });
 }
 
 } // namespace dbdataset

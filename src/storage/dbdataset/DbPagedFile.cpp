@@ -1,6 +1,7 @@
 #include "storage/dbdataset/DbPagedFile.h"
 
 #include "platform/DiskFile.h"
+#include "storage/dbase/AllOrNothing.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -155,7 +156,43 @@ void TPagedFile::WriteAt(qint64 pos, const char* data, int count) {
 }
 
 void TPagedFile::WriteError() const {
-    throw EInOutError(QStringLiteral("Cannot write to file \"%1\"").arg(path_));
+    QString message = QStringLiteral("Cannot write to file \"%1\"").arg(path_);
+    if (!stream_->PutBack())
+        message += '\n' + allornothing::NotPutBack(path_);
+    throw EInOutError(message);
+}
+
+void TPagedFile::BeginUndo() {
+    stream_->BeginUndo();
+    KeepState();
+}
+
+void TPagedFile::EndUndo() {
+    stream_->EndUndo();
+}
+
+bool TPagedFile::RollBack() noexcept {
+    return allornothing::Restored(stream_->RollBack(), [this] { RestoreState(); });
+}
+
+void TPagedFile::KeepState() {
+    keptHeader_ = header_;
+}
+
+void TPagedFile::RestoreState() {
+    // The header region as it was; a change of its size never happens within a change.
+    if (keptHeader_.size() == header_.size())
+        header_ = keptHeader_;
+    UpdateRecordCount();
+}
+
+void TPagedFile::HoldUpdates() {
+    if (!stream_->HoldUpdates())
+        allornothing::RaiseBeingChanged(path_);
+}
+
+void TPagedFile::ReleaseUpdates() noexcept {
+    stream_->ReleaseUpdates();
 }
 
 } // namespace dbdataset

@@ -93,7 +93,23 @@ public:
     // Writes one byte at the current position.
     void WriteByte(char b);
 
+    // One change of several files, all or nothing (allornothing::Run): from BeginUndo on the
+    // file keeps what the change replaces, on disk and in memory; RollBack puts it back (false
+    // when the file could not be put back), EndUndo keeps the change.
+    void BeginUndo();
+    void EndUndo();
+    bool RollBack() noexcept;
+    // Holds the file against other programs' changes while a change is under way; raises
+    // EInOutError when another program held it too long.
+    void HoldUpdates();
+    void ReleaseUpdates() noexcept;
+
 protected:
+    // What the file keeps in memory of the file (the header region, and what derived files
+    // add), kept and put back with an undo span.
+    virtual void KeepState();
+    virtual void RestoreState();
+
     // Raw transfers for the derived files, with the same rules as records.
     int ReadAt(qint64 pos, char* data, int count);
     void WriteAt(qint64 pos, const char* data, int count);
@@ -107,6 +123,7 @@ private:
     QString fileName_;
     FileIdentity identity_;
     QByteArray header_;
+    QByteArray keptHeader_;
     int headerSize_ = 0;
     int recordSize_ = 0;
     int refCount_ = 0;

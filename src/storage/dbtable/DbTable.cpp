@@ -3,6 +3,7 @@
 #include "framework/data/BlobStream.h"
 #include "framework/data/Field.h"
 #include "platform/Oem.h"
+#include "storage/dbase/AllOrNothing.h"
 #include "storage/dbase/MemoLayout.h"
 #include "storage/dbase/TableText.h"
 
@@ -87,11 +88,7 @@ public:
     void Commit() override {
         if (Mode() == bmRead)
             return;
-        if (!buffer_)
-            DatabaseError(DbText::NotEditing);
-        if (const TDbtFile* memo = table_->files_.Memo())
-            memolayout::RefuseUnmarkable(memo->DBase3(), Written(), Field()->FieldName());
-        table_->pendingMemos_.Put(buffer_, index_, Written());
+        table_->KeepMemo(buffer_, index_, Field(), Written());
         // The record now differs from the file: moving off it must post it, not drop it.
         ReportChange();
     }
@@ -363,17 +360,7 @@ void TDbTable::CreateTable() {
         defs.append({d->Name(), dbfTypeOf(d->DataType()), d->Size(), d->Required()});
     }
     TTableFiles files;
-    files.Create(TablePaths());
-    try {
-        files.Table()->WriteFieldDescriptors(defs);
-    } catch (...) {
-        try {
-            files.Close();
-        } catch (...) {
-        }
-        throw;
-    }
-    files.Close();
+    files.Create(TablePaths(), defs);
 }
 
 bool TDbTable::CanChangeData() {
@@ -394,7 +381,6 @@ void TDbTable::PostRecord() {
         throw EBinaryDataSetError("Invalid Record Size, the table can not be written : " +
                                   files_.Paths().Table);
     TDbtFile* memoFile = files_.Memo();
-    const memolayout::TMark mark = memoFile ? memoFile->Mark() : memolayout::TMark{};
     const auto store = [&](int index, const QByteArray& text) {
         if (!memoFile)
             throw EBinaryDataSetError("Memo file not found : " + files_.Paths().Memo);
@@ -417,10 +403,11 @@ void TDbTable::PostRecord() {
             Table()->WriteRecordImage(current_, image);
         }
     };
-    pendingMemos_.StoreAll(buffer, image, ImageSize(), store, post, [&] {
-        if (memoFile)
-            memoFile->CutBack(mark);
-    });
+    // A post that fails anywhere leaves the table and the memo file as they were.
+    const allornothing::THold<TPagedFile> hold(Table());
+    const std::array<TPagedFile*, 2> files{Table(), memoFile};
+    allornothing::Run(files,
+                      [&] { pendingMemos_.StoreAll(buffer, image, ImageSize(), store, post); });
 }
 
 void TDbTable::DeleteRecord() {
@@ -433,7 +420,9 @@ void TDbTable::DeleteRecord() {
     QByteArray stored(ImageSize(), ' ');
     Table()->ReadRecordImage(n, stored.data());
     stored[0] = '*';
-    Table()->WriteRecordImage(n, stored.constData());
+    const allornothing::THold<TPagedFile> hold(Table());
+    const std::array<TPagedFile*, 1> files{Table()};
+    allornothing::Run(files, [&] { Table()->WriteRecordImage(n, stored.constData()); });
     Image(buffer)[0] = '*';
     current_ = n;
 }
@@ -475,8 +464,7 @@ void TDbTable::WriteFieldValue(TField* field, const void* value) {
     } else if (value && field->DataType() == ftString) {
         // The text ends within the field's slot, whatever the caller handed over.
         const char* text = static_cast<const char*>(value);
-        const QByteArray bounded(text, qsizetype(qstrnlen(text, size_t(size))));
-        Table()->WriteFieldData(FieldIndex(field), TDbfType::String, bounded.constData(),
+        Table()->WriteFieldText(FieldIndex(field), text, qsizetype(qstrnlen(text, size_t(size))),
                                 Image(buffer));
     } else {
         Table()->WriteFieldData(FieldIndex(field), dbfTypeOf(field->DataType()), value,
@@ -505,6 +493,23 @@ std::unique_ptr<TBlobStream> TDbTable::OpenMemoStream(TField* field, TBlobStream
         throw EBinaryDataSetError("Memo file not found : " + files_.Paths().Memo);
     TRecordBuffer buffer = CurrentBuffer();
     return std::make_unique<TDbBlobStream>(this, field, mode, MemoOf(buffer, index), buffer, index);
+}
+
+void TDbTable::KeepMemo(TRecordBuffer buffer, int index, TField* field, const QByteArray& text) {
+    if (!buffer)
+        DatabaseError(DbText::NotEditing);
+    if (const TDbtFile* memo = files_.Memo())
+        memolayout::RefuseUnmarkable(memo->DBase3(), text, field->FieldName());
+    pendingMemos_.Put(buffer, index, text);
+}
+
+void TDbTable::WriteBlobValue(TField* field, const QByteArray& bytes) {
+    // A memo given whole needs no stream: it waits with its record as a streamed one does.
+    if (field->DataType() != ftMemo || field->DataSet() != this || !IsEditState(State()) ||
+        !files_.Memo())
+        return TBufferDataSet::WriteBlobValue(field, bytes);
+    KeepMemo(CurrentBuffer(), FieldIndex(field), field, bytes);
+    DataEvent(deFieldChange, field);
 }
 
 QByteArray TDbTable::ReadBlobValue(TField* field) {

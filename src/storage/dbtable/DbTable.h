@@ -88,6 +88,7 @@ protected:
     QByteArray TextToStored(TField* field, const QString& text) override;
     bool ReadFieldText(TField* field, QString& text) override;
     QByteArray ReadBlobValue(TField* field) override;
+    void WriteBlobValue(TField* field, const QByteArray& bytes) override;
 
 private:
     friend class TDbBlobStream;
@@ -107,6 +108,9 @@ private:
     // The memo of a buffer's field: the text given to the record, else the memo file's.
     QByteArray MemoOf(TRecordBuffer buffer, int index);
     void ForgetPendingMemos(TRecordBuffer buffer) { pendingMemos_.Forget(buffer); }
+    // Keeps a memo text given to a buffer's field until the record is posted; a text the memo
+    // file could not give back whole is refused.
+    void KeepMemo(TRecordBuffer buffer, int index, TField* field, const QByteArray& text);
 
     QString tableName_;
     QString runTimePath_ = QStringLiteral(".");

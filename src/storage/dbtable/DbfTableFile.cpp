@@ -6,6 +6,8 @@
 #include "storage/dbase/DbfLayout.h"
 
 #include <QChar>
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -141,15 +143,17 @@ QList<TDbfFieldDef> TDbfFile::ReadFieldDescriptors() {
     return defs;
 }
 
-void TDbfFile::WriteFieldDescriptors(const QList<TDbfFieldDef>& defs) {
-    struct Shape {
-        char letter;
-        int length;
-        int decimals;
-    };
-    // Check everything first, so that a definition the format cannot hold leaves no
-    // half-written table behind.
-    std::vector<Shape> shapes;
+namespace {
+
+struct TFieldShape {
+    char letter;
+    int length;
+    int decimals;
+};
+
+// The descriptor of each definition; a definition the format cannot hold is refused.
+std::vector<TFieldShape> shapesOf(const QList<TDbfFieldDef>& defs) {
+    std::vector<TFieldShape> shapes;
     for (const TDbfFieldDef& def : defs) {
         switch (def.Type) {
         case TDbfType::String:
@@ -185,7 +189,17 @@ void TDbfFile::WriteFieldDescriptors(const QList<TDbfFieldDef>& defs) {
     if (shapes.empty() || shapes.size() > size_t(MaxFields))
         throw EBinaryDataSetError("Invalid field count : " + QString::number(shapes.size()) +
                                   " (must be between 1 and 255)");
+    return shapes;
+}
 
+} // namespace
+
+void TDbfFile::CheckFieldDescriptors(const QList<TDbfFieldDef>& defs) {
+    shapesOf(defs);
+}
+
+void TDbfFile::WriteFieldDescriptors(const QList<TDbfFieldDef>& defs) {
+    const std::vector<TFieldShape> shapes = shapesOf(defs);
     Truncate(0);
     QByteArray area;
     int recordSize = 1;
@@ -305,14 +319,23 @@ bool TDbfFile::ReadFieldData(int index, TDbfType type, void* output, const char*
     return true;
 }
 
+void TDbfFile::WriteFieldText(int index, const char* text, qsizetype length, char* image) const {
+    const TMyFieldInfo& f = field(index);
+    length = std::min<qsizetype>(length, f.Length);
+    std::memcpy(image + f.Offset, text, size_t(length));
+    std::memset(image + f.Offset + length, ' ', size_t(f.Length - length));
+}
+
 void TDbfFile::WriteFieldData(int index, TDbfType type, const void* value, char* image) const {
+    if (value && type == TDbfType::String) {
+        const char* text = static_cast<const char*>(value);
+        WriteFieldText(index, text, qsizetype(qstrnlen(text, size_t(field(index).Length))), image);
+        return;
+    }
     const TMyFieldInfo& f = field(index);
     QByteArray text;
     if (value) {
         switch (type) {
-        case TDbfType::String:
-            text = QByteArray(static_cast<const char*>(value));
-            break;
         case TDbfType::Smallint: {
             qint16 v;
             std::memcpy(&v, value, sizeof v);
@@ -370,22 +393,50 @@ void TDbfFile::WriteMemoBlock(int index, quint32 block, char* image) const {
     if (block > quint32(INT_MAX))
         throw EBinaryDataSetError("Invalid memo block : " + QString::number(block) + " in " +
                                   Path());
-    const qint32 value = qint32(block);
-    WriteFieldData(index, TDbfType::Integer, &value, image);
+    // Written straight into the image: a block is stored with every memo posted.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, block).ptr;
+    const TMyFieldInfo& f = field(index);
+    const int length = int(end - digits);
+    if (length > f.Length)
+        throw EFieldToLongError("Fielddata too long :" + QString::number(length) +
+                                " (must be between 1 and " + QString::number(f.Length) + ").");
+    std::memset(image + f.Offset, ' ', size_t(f.Length - length));
+    std::memcpy(image + f.Offset + f.Length - length, digits, size_t(length));
 }
 
 void TDbfFile::WriteHeader() {
+    // What the file holds now counts: another program may have added records since this one
+    // opened it, and a count or an end mark taken from an older view would hide them.
+    const qint64 size = MeasuredSize();
+    const qint64 count =
+        RecordSize() > 0 ? std::clamp<qint64>((size - HeaderSize()) / RecordSize(), 0, INT_MAX) : 0;
+    const qint64 end = HeaderSize() + count * RecordSize();
     SYSTEMTIME today{};
     GetLocalTime(&today);
     header_[1] = char((today.wYear - 1900) & 0xFF);
     header_[2] = char(today.wMonth);
     header_[3] = char(today.wDay);
+    put32(header_, 4, quint32(count));
     QByteArray out = header_;
     if (level_ == 2)
         out += QByteArray(Level2Extra, '\0');
     WriteAt(0, out.constData(), out.size());
-    const char end = 0x1A;
-    WriteAt(HeaderSize() + qint64(RecordCount()) * RecordSize(), &end, 1);
+    // Bytes after the last whole record belong to a record another program is writing.
+    if (size == end) {
+        const char mark = 0x1A;
+        WriteAt(end, &mark, 1);
+    }
+}
+
+void TDbfFile::KeepState() {
+    std::memcpy(keptHeader_.data(), header_.constData(), HeaderLength);
+    keptChanged_ = changed_;
+}
+
+void TDbfFile::RestoreState() {
+    std::memcpy(header_.data(), keptHeader_.data(), HeaderLength);
+    changed_ = keptChanged_;
 }
 
 } // namespace dbtable

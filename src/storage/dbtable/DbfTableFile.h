@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <array>
 #include <vector>
 
 namespace dbtable {
@@ -41,6 +42,9 @@ public:
     QList<TDbfFieldDef> ReadFieldDescriptors();
     // Writes a new table's structure and header; the file is emptied first.
     void WriteFieldDescriptors(const QList<TDbfFieldDef>& defs);
+    // Refuses definitions the format cannot hold, as WriteFieldDescriptors would, before any
+    // file is touched.
+    static void CheckFieldDescriptors(const QList<TDbfFieldDef>& defs);
     const std::vector<TMyFieldInfo>& Fields() const { return fields_; }
     static TDbfType TypeOfField(char letter, int length, int decimals);
 
@@ -66,13 +70,21 @@ public:
     // The field's bytes in the image without the blanks around them (empty: no value).
     QByteArrayView FieldText(int field, const char* image) const;
     void WriteFieldData(int field, TDbfType type, const void* value, char* image) const;
+    // Stores `length` bytes of text into a string field, cut to the field or padded with
+    // blanks.
+    void WriteFieldText(int field, const char* text, qsizetype length, char* image) const;
 
     // The memo block a memo field refers to (0 for none), and storing one.
     quint32 ReadMemoBlock(int field, const char* image) const;
     void WriteMemoBlock(int field, quint32 block, char* image) const;
 
-    // Writes the header with today's date and the kept record count, and the end mark.
+    // Writes the header with today's date and the count of the records the file holds now,
+    // and the end mark when the file ends with the last of them.
     void WriteHeader();
+
+protected:
+    void KeepState() override;
+    void RestoreState() override;
 
 private:
     const TMyFieldInfo& field(int index) const;
@@ -82,6 +94,8 @@ private:
     int layoutSize_ = 0;
     bool changed_ = false;
     std::vector<TMyFieldInfo> fields_;
+    std::array<char, HeaderLength> keptHeader_{}; // kept with every post: not allocated
+    bool keptChanged_ = false;
 };
 
 // Day numbers of the dataset's dates: 1 January of year 1 is day 1. Returns 0 for a

@@ -26,7 +26,6 @@ TDbtFile::TDbtFile(const QString& path, int level, TPagedMode mode)
     } else {
         ReadExact(0, header_.data(), HeaderLength);
     }
-    std::memcpy(fileHeader_.data(), header_.constData(), HeaderLength);
     // The settled word reaches the file with the next header write.
     const int word =
         memolayout::SettledBlockWord(get16(header_.constData() + memolayout::BlockSizeWord));
@@ -37,17 +36,11 @@ TDbtFile::TDbtFile(const QString& path, int level, TPagedMode mode)
         QByteArray block(DefaultBlockSize, '\0');
         std::memcpy(block.data(), header_.constData(), HeaderLength);
         WriteAt(0, block.constData(), block.size());
-        std::memcpy(fileHeader_.data(), header_.constData(), HeaderLength);
     }
 }
 
 quint32 TDbtFile::NextFreeBlock() const {
     return get32(header_.constData());
-}
-
-void TDbtFile::writeHeader() {
-    WriteAt(0, header_.constData(), HeaderLength);
-    std::memcpy(fileHeader_.data(), header_.constData(), HeaderLength);
 }
 
 QByteArray TDbtFile::ReadMemo(quint32 block, qint64* stored) {
@@ -79,29 +72,23 @@ quint32 TDbtFile::WriteMemo(quint32 block, qint64 oldSize, const QByteArray& tex
     if (!memolayout::PlaceMemo(block, needed, memolayout::BlocksFor(oldStored, blockSize), Size(),
                                blockSize, atEnd))
         throw EBinaryDataSetError("Memo file full : " + Path());
-    const QByteArray out = memolayout::StoredForm(text, DBase3());
+    // Whole blocks: a text that ends inside its last block would leave the rest of it for the
+    // file system to fill, which costs more than writing it.
+    const QByteArray out = memolayout::StoredForm(text, DBase3(), needed * blockSize);
     WriteAt(qint64(block) * blockSize, out.constData(), out.size());
     if (atEnd) {
         put32(header_.data(), quint32(block + needed));
-        writeHeader();
+        WriteAt(0, header_.constData(), HeaderLength);
     }
     return block;
 }
 
-memolayout::TMark TDbtFile::Mark() {
-    // The header as the file holds it is known without reading it: a mark is taken with every
-    // record posted.
-    memolayout::TMark mark{Size(), {}};
-    mark.Header.append(fileHeader_.data(), HeaderLength);
-    return mark;
+void TDbtFile::KeepState() {
+    std::memcpy(keptHeader_.data(), header_.constData(), HeaderLength);
 }
 
-void TDbtFile::CutBack(const memolayout::TMark& mark) noexcept {
-    memolayout::CutBack(
-        mark, header_.data(), [this] { return Size(); }, [this](qint64 size) { Truncate(size); },
-        [this](qint64 pos, char* data, int n) { return ReadAt(pos, data, n); },
-        [this](qint64 pos, const char* data, int n) { WriteAt(pos, data, n); });
-    std::memcpy(fileHeader_.data(), mark.Header.constData(), HeaderLength);
+void TDbtFile::RestoreState() {
+    std::memcpy(header_.data(), keptHeader_.data(), HeaderLength);
 }
 
 TMyBlobFile::TMyBlobFile(TDbtFile* memo, const QString& memoPath, TBlobMode mode, quint32 block,

@@ -37,16 +37,14 @@ public:
     // rewritten there, a longer one goes to the end of the file.
     quint32 WriteMemo(quint32 block, qint64 oldSize, const QByteArray& text, qint64 oldStored = -1);
 
-    memolayout::TMark Mark();
-    // Cuts the file back to a mark, as far as it can: it reports nothing.
-    void CutBack(const memolayout::TMark& mark) noexcept;
+protected:
+    void KeepState() override;
+    void RestoreState() override;
 
 private:
-    void writeHeader();
-
     int form_ = 0;
     QByteArray header_;
-    std::array<char, HeaderLength> fileHeader_{}; // the header's bytes as the file holds them
+    std::array<char, HeaderLength> keptHeader_{}; // kept with every post: not allocated
 };
 
 // How a memo stream is opened.

@@ -1,8 +1,11 @@
 #include "storage/dbtable/TableFiles.h"
 
 #include "platform/Files.h"
+#include "storage/dbase/AllOrNothing.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <array>
 
 namespace dbtable {
 
@@ -70,7 +73,7 @@ void TTableFiles::Open(const TTablePaths& paths, bool readOnly) {
     }
 }
 
-void TTableFiles::Create(const TTablePaths& paths) {
+void TTableFiles::Create(const TTablePaths& paths, const QList<TDbfFieldDef>& defs) {
     releaseAll();
     paths_ = paths;
     readOnly_ = false;
@@ -79,11 +82,20 @@ void TTableFiles::Create(const TTablePaths& paths) {
     for (const QString& path : {paths.Table, paths.Memo})
         if (TFileRef<TPagedFile>(TPagedFile::FindOpenFile(path)))
             throw EBinaryDataSetError("Create: Table file is in use : " + path);
+    TDbfFile::CheckFieldDescriptors(defs);
+    QStringList made;
     try {
         table_.reset(new TDbfFile(paths.Table, TPagedMode::Create));
+        // The memo file belongs to the table made anew, whoever made it before.
+        made << paths.Table << paths.Memo;
         memo_.reset(new TDbtFile(paths.Memo, table_->Level(), TPagedMode::Create));
+        table_->WriteFieldDescriptors(defs);
+        Close();
     } catch (...) {
+        // An empty or half-written file would be taken for a table by the next open.
         releaseAll();
+        for (const QString& path : made)
+            QFile::remove(path);
         throw;
     }
 }
@@ -103,8 +115,12 @@ void TTableFiles::Close() {
         // table never changes it. A table whose records cannot be written has not changed
         // either; its header, rewritten with a spacing that does not fit, could only damage it.
         if (table_ && !readOnly_ && table_->Mode() != TPagedMode::Read && table_->Changed() &&
-            table_->RecordsWritable())
-            table_->WriteHeader();
+            table_->RecordsWritable()) {
+            TDbfFile* table = table_.get();
+            const allornothing::THold<TPagedFile> hold(table);
+            const std::array<TPagedFile*, 1> files{table};
+            allornothing::Run(files, [table] { table->WriteHeader(); });
+        }
     } catch (...) {
         releaseAll();
         throw;

@@ -38,12 +38,14 @@ public:
     // file raises EBinaryDataSetError "Open: Table file not found : " + path; a missing memo
     // or index file is simply absent. On failure nothing stays open.
     void Open(const TTablePaths& paths, bool readOnly);
-    // Makes the table file and the memo file anew; a file of either name that is open in the
-    // process raises EBinaryDataSetError "Create: Table file is in use : " + path.
-    void Create(const TTablePaths& paths);
+    // Makes the table file and the memo file anew with the structure of `defs`, and closes
+    // them. A file of either name that is open in the process raises EBinaryDataSetError
+    // "Create: Table file is in use : " + path; definitions the format cannot hold are refused
+    // before a file is touched; a table that could not be written whole leaves no file behind.
+    void Create(const TTablePaths& paths, const QList<TDbfFieldDef>& defs);
     // Writes the table header unless opened read-only (or sharing a table file another user
     // opened read-only) or its records cannot be written, then releases every file, also when the
-    // header write fails (its error is raised afterwards).
+    // header write fails (its error is raised afterwards, the header left as it was).
     void Close();
     // Releases every file without writing anything (after a failed open).
     void Discard() { releaseAll(); }

@@ -1,6 +1,9 @@
 #include "storage/dbtable/TablePagedFile.h"
 
 #include "platform/DiskFile.h"
+#include "storage/dbase/AllOrNothing.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
@@ -188,7 +191,10 @@ void TPagedFile::readError() const {
 }
 
 void TPagedFile::writeError() const {
-    throw EInOutError("Stream write error : " + path_);
+    QString message = "Stream write error : " + path_;
+    if (disk_ && !disk_->PutBack())
+        message += '\n' + allornothing::NotPutBack(path_);
+    throw EInOutError(message);
 }
 
 qint64 TPagedFile::Size() const {
@@ -288,7 +294,14 @@ void TPagedFile::WriteAt(qint64 pos, const char* data, qint64 count) {
         std::memcpy(memory_.data() + pos, data, size_t(count));
         return;
     }
-    if (!disk_->Write(pos, data, count)) {
+    // An undo span keeps what the write replaces: the cache holds it, sparing a read.
+    QVarLengthArray<char, 512> current;
+    if (cache_ && disk_->Undoing() && pos < disk_->Size()) {
+        current.resize(std::min(count, disk_->Size() - pos));
+        if (cache_->Read(*disk_, pos, current.data(), current.size()) != current.size())
+            current.clear();
+    }
+    if (!disk_->Write(pos, data, count, current.isEmpty() ? nullptr : current.constData())) {
         // What reached the file is unknown now: read it afresh.
         if (cache_)
             cache_->Clear();
@@ -296,6 +309,39 @@ void TPagedFile::WriteAt(qint64 pos, const char* data, qint64 count) {
     }
     if (cache_)
         cache_->Wrote(pos, data, count);
+}
+
+void TPagedFile::BeginUndo() {
+    if (disk_)
+        disk_->BeginUndo();
+    KeepState();
+}
+
+void TPagedFile::EndUndo() {
+    if (disk_)
+        disk_->EndUndo();
+}
+
+bool TPagedFile::RollBack() noexcept {
+    const bool ok = !disk_ || disk_->RollBack();
+    // The cache never saw the bytes put back.
+    if (cache_)
+        cache_->Clear();
+    return allornothing::Restored(ok, [this] { RestoreState(); });
+}
+
+void TPagedFile::HoldUpdates() {
+    if (disk_ && !disk_->HoldUpdates())
+        allornothing::RaiseBeingChanged(path_);
+}
+
+void TPagedFile::ReleaseUpdates() noexcept {
+    if (disk_)
+        disk_->ReleaseUpdates();
+}
+
+qint64 TPagedFile::MeasuredSize() {
+    return disk_ ? disk_->RefreshSize() : memory_.size();
 }
 
 } // namespace dbtable

@@ -89,6 +89,25 @@ public:
     void ReadExact(qint64 pos, char* data, qint64 count);
     void WriteAt(qint64 pos, const char* data, qint64 count);
 
+    // One change of several files, all or nothing (allornothing::Run): from BeginUndo on the
+    // file keeps what the change replaces, on disk and in memory; RollBack puts it back (false
+    // when the file could not be put back), EndUndo keeps the change.
+    void BeginUndo();
+    void EndUndo();
+    bool RollBack() noexcept;
+    // Holds the file against other programs' changes while a change is under way (a file
+    // others may write only); raises EInOutError when another program held it too long.
+    void HoldUpdates();
+    void ReleaseUpdates() noexcept;
+    // Measures the file anew, whatever its mode: what is on disk counts, not what this
+    // opening saw last.
+    qint64 MeasuredSize();
+
+protected:
+    // What a derived file keeps in memory of the file, kept and put back with an undo span.
+    virtual void KeepState() {}
+    virtual void RestoreState() {}
+
 private:
     static TPagedFile* FindOpen(const QString& path);
     [[noreturn]] void readError() const;

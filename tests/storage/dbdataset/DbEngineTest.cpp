@@ -149,6 +149,7 @@ protected:
         TDbfFieldDefs defs;
         owner.Engine().OpenTableFile(defs, Path(name), 0, false, false);
         owner.Engine().PublishFieldDefs(defs);
+        owner.Engine().Active = true; // opened whole, as the dataset says when it is
         buffer = QByteArray(owner.Engine().GetRecordSize(), ' ');
         return owner.Engine();
     }
@@ -202,6 +203,7 @@ TEST_F(DbEngineTest, EnginesShareOneTableFileAndEachClosingWritesTheHeader) {
     // Opened with other definitions and creation allowed: the table is taken as it is.
     defs.AddFieldDef("OTHER", ftString, 3, false);
     other.Engine().OpenTableFile(defs, Path("shared.dbf"), 0, true, false);
+    other.Engine().Active = true;
     EXPECT_EQ(other.Engine().DbfFile(), first.DbfFile());
     ASSERT_EQ(defs.Count(), 2);
     EXPECT_EQ(defs.Items(0)->Name(), "NAME");

@@ -16,14 +16,7 @@ QList<TDbfFieldDef> ItemFields() {
 void CreateTable(const QString& dbfPath, const QList<TDbfFieldDef>& defs) {
     TTableFiles files;
     const TTablePaths paths = ResolveTablePaths(dbfPath, ".", "", false);
-    files.Create(paths);
-    try {
-        files.Table()->WriteFieldDescriptors(defs);
-    } catch (...) {
-        files.Close();
-        throw;
-    }
-    files.Close();
+    files.Create(paths, defs);
 }
 
 OpenTable::OpenTable(const QString& dbfPath, bool readOnly) {

@@ -1,7 +1,7 @@
+#include "storage/dbtable/DbtMemoFile.h"
 #include "DbTableTestSupport.h"
 #include "StorageTestSupport.h"
 #include "common/MessageBoxAnswerer.h"
-#include "storage/dbtable/DbtMemoFile.h"
 
 #include <QFile>
 #include <cstring>
@@ -62,11 +62,11 @@ TEST_F(DbtFileTest, DBase4MemosFollowTheBlockLayoutByteForByte) {
     EXPECT_EQ(WriteMemo(t, image, text510), 1u);
     EXPECT_EQ(image.mid(t.files.Table()->Fields()[3].Offset, 10), "         1");
     QByteArray m = ReadAll(Path("qor.dbt"));
-    ASSERT_EQ(m.size(), 512 + 8 + 510);
+    ASSERT_EQ(m.size(), 3 * 512);
     EXPECT_EQ(At32(m, 0), 3u); // next free block
     EXPECT_EQ(m.mid(512, 4), QByteArray("\xFF\xFF\x08\x00", 4));
     EXPECT_EQ(At32(m, 516), 518u);
-    EXPECT_EQ(m.mid(520), text510);
+    EXPECT_EQ(m.mid(520), text510 + QByteArray(3 * 512 - 1030, '\0'));
     EXPECT_EQ(ReadMemo(t, image), text510);
 
     // Shorter: rewritten in place, the header untouched.
@@ -106,8 +106,8 @@ TEST_F(DbtFileTest, DBase3MemosRunOverBlocksUntilTheirEndMark) {
         text1000 += char('a' + i % 26);
     EXPECT_EQ(WriteMemo(t, image, text1000), 1u);
     QByteArray m = ReadAll(Path("old.dbt"));
-    ASSERT_EQ(m.size(), 512 + 1002);
-    EXPECT_EQ(m.right(2), "\x1A\x1A");
+    ASSERT_EQ(m.size(), 3 * 512);
+    EXPECT_EQ(m.mid(512 + 1000, 2), "\x1A\x1A");
     EXPECT_EQ(At32(m, 0), 3u);
     EXPECT_EQ(ReadMemo(t, image), text1000);
 
@@ -215,7 +215,7 @@ TEST_F(DbtFileTest, NewMemosNeverOverwriteWhatTheFileHolds) {
     WriteAll(path, far);
     TDbtFile memo2(path, 1, TPagedMode::ReadWrite);
     EXPECT_EQ(memo2.WriteMemo(0, 0, "end"), 3u);
-    EXPECT_LT(QFile(path).size(), 4 * 512);
+    EXPECT_LE(QFile(path).size(), 4 * 512);
 }
 
 TEST_F(DbtFileTest, BlobStreamsStoreOnlyWhatWasWritten) {
