@@ -179,3 +179,34 @@ TEST_F(EditorTest, AnyChangeSinceOpenAsksBeforeClosingUntilItIsSaved) {
     }
     EXPECT_EQ(boxes_.Boxes().size(), std::size(changes));
 }
+
+TEST_F(EditorTest, ASaveThatAQuestionStartedKeepsTheWorkWhenItFailsOrIsCancelled) {
+    QDir(root_).mkpath("proj/taken.qor"); // a folder where the file would go: the write fails
+    const std::function<void(TForm1*)> roads[] = {
+        [](TForm1* f) { ClickAt(f->BitBtn2); }, // Exit
+        [](TForm1* f) { f->windowHandle()->close(); },
+        [](TForm1* f) { ClickAt(f->BitBtn5); }, // New
+        [](TForm1* f) { ClickAt(f->BitBtn4); }, // Open
+    };
+    for (const auto& road : roads) {
+        for (const bool cancelled : {false, true}) {
+            TForm1* f = Start();
+            f->show();
+            f->Title1->selectAll();
+            QTest::keyClicks(f->Title1, "Mine");
+            boxes_.Clear();
+            boxes_.Queue(IDYES);
+            cancelled ? Cancel() : Choose(Path("proj/taken.qor"));
+            road(f);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_FALSE(Application().Terminated());
+            EXPECT_EQ(f->Title1->text(), "Mine");
+            EXPECT_TRUE(f->ProjectNeedsSave);
+            EXPECT_EQ(boxes_.Boxes().back().text,
+                      cancelled ? "Save current project first ?"
+                                : "Unable to write to " + Path("proj/taken.qor"));
+            Application().Reset();
+            answers_.clear();
+        }
+    }
+}

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -125,6 +126,16 @@ protected:
     // Runs `action` once a modal window has come up (it runs in the window's modal loop).
     static void WhenModal(std::function<void()> action) {
         QTimer::singleShot(0, [action = std::move(action)] { action(); });
+    }
+
+    // Clicks a control at its place in its window: the click goes to what the window shows
+    // there, which must be the control.
+    static void ClickAt(QWidget* control) {
+        QWidget* window = control->window();
+        const QPoint at = control->mapTo(window, control->rect().center());
+        QWidget* shown = window->childAt(at);
+        ASSERT_TRUE(shown == control || control->isAncestorOf(shown));
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->mapFrom(window, at));
     }
 
     // Chooses an item of a list as the author does, so that its handler runs.

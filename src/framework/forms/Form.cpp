@@ -296,8 +296,10 @@ void TForm::keyPressEvent(QKeyEvent* event) {
 
 void TForm::closeEvent(QCloseEvent* event) {
     bool canClose = true;
-    if (OnCloseQuery)
-        Application().SafeCall(this, [&] { OnCloseQuery(this, canClose); });
+    // A close question that failed has not been answered: the window stays, and with it
+    // whatever the question was about.
+    if (OnCloseQuery && !Application().SafeCall(this, [&] { OnCloseQuery(this, canClose); }))
+        canClose = false;
     if (!canClose) {
         event->ignore();
         return;

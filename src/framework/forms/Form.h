@@ -27,7 +27,8 @@ using TCloseEvent = std::function<void(QObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(QObject* sender, bool& canClose)>;
 
 // A top-level window with the lifecycle events the windows are written against. Handlers
-// run under the application's error handler: what they raise is shown, not propagated.
+// run under the application's error handler: what they raise is shown, not propagated; a
+// close question that raises keeps the window open.
 // OnActivate runs at every activation; the first one also comes when the platform never
 // activates the window by itself (no window manager), so a window can rely on it.
 // Return on a focused push button clicks it; Return that no other control takes clicks the
