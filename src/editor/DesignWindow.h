@@ -314,6 +314,8 @@ private:
     void createDialogs();
     // Sets the controls from project data, key after key in the reading order.
     void applyProjectData(const ProjectFile::TProjectData& data);
+    // Whether the copyright line shows on the base colour rather than the gradient's end colour.
+    bool copyrightOnBaseColor() const;
     // The icon file shown in the icon preview and on the About page.
     void showIcon(const QString& fileName);
     // The application's own icon in the icon preview and on the About page.

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -136,6 +138,24 @@ protected:
         QWidget* shown = window->childAt(at);
         ASSERT_TRUE(shown == control || control->isAncestorOf(shown));
         QTest::mouseClick(shown, Qt::LeftButton, {}, shown->mapFrom(window, at));
+    }
+
+    // Brings a page of the design window up by a click on its tab.
+    static void ShowPage(QWidget* page) {
+        auto* pages = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+        ASSERT_TRUE(pages);
+        QTabBar* tabs = pages->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(page)).center());
+    }
+    // Chooses an item of a drop-down list by keys sent to it at its place in its window.
+    static void PickAt(QComboBox* box, int index) {
+        QWidget* window = box->window();
+        auto* shown =
+            qobject_cast<QComboBox*>(window->childAt(box->mapTo(window, box->rect().center())));
+        ASSERT_EQ(shown, box);
+        QTest::keyClick(shown, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(shown, Qt::Key_Down);
     }
 
     // Chooses an item of a list as the author does, so that its handler runs.

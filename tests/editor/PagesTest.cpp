@@ -36,16 +36,42 @@ TEST_F(EditorTest, TheCopyrightLineTakesTheBaseColourOnlyOverAVerticalGradientOr
     ChooseItem(f->ComboBox1, 10); // Red
     EXPECT_EQ(ColorOf(f->Copyright), clWhite);
 
-    // Vertical, then a start colour: the copyright line takes the base colour. Choosing the
-    // style alone does not recolour it.
+    // Vertical: the copyright line takes the base colour, and back on the end colour with
+    // horizontal.
     ChooseItem(f->ComboBox3, 0);
     EXPECT_EQ(f->Gradient1->Style(), gsVertical);
-    EXPECT_EQ(ColorOf(f->Copyright), clWhite);
+    EXPECT_EQ(ColorOf(f->Copyright), clRed);
     ChooseItem(f->ComboBox1, 7); // Navy
     EXPECT_EQ(ColorOf(f->Copyright), clNavy);
     ChooseItem(f->ComboBox3, 1);
     EXPECT_EQ(f->Gradient1->Style(), gsHorizontal);
-    EXPECT_EQ(ColorOf(f->Copyright), clNavy);
+    EXPECT_EQ(ColorOf(f->Copyright), clWhite);
+}
+
+TEST_F(EditorTest, TheCopyrightLineShowsTheMenusColourInAnyOrderOfChoosingAndAfterOpen) {
+    struct Case {
+        int style, start, end; // items of the three lists
+        TColor shown;          // the start colour of a vertical gradient, the end of another
+    };
+    for (const Case c : {Case{0, 11, 1, clTeal}, Case{1, 11, 1, clWhite}}) {
+        std::array<int, 3> order = {0, 1, 2};
+        do {
+            TForm1* f = Start();
+            f->show();
+            ShowPage(f->TabSheet3);
+            const std::array<std::pair<QComboBox*, int>, 3> choices = {
+                {{f->ComboBox3, c.style}, {f->ComboBox1, c.start}, {f->ComboBox2, c.end}}};
+            for (const int i : order)
+                PickAt(choices[size_t(i)].first, choices[size_t(i)].second);
+            EXPECT_EQ(ColorOf(f->Copyright), c.shown) << order[0] << order[1] << order[2];
+            Choose(Path("proj/p.qor"));
+            ClickAt(f->BitBtn1);
+            Choose(Path("proj/p.qor"));
+            ClickAt(f->BitBtn4);
+            EXPECT_EQ(ColorOf(f->Copyright), c.shown) << order[0] << order[1] << order[2];
+            Application().Reset();
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 TEST_F(EditorTest, CopyrightTextTheColourOfItsBackgroundTurnsToTheOtherOne) {
