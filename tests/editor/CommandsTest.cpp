@@ -192,7 +192,7 @@ TEST_F(EditorTest, ASaveThatAQuestionStartedKeepsTheWorkWhenItFailsOrIsCancelled
         for (const bool cancelled : {false, true}) {
             TForm1* f = Start();
             f->show();
-            f->Title1->selectAll();
+            QTest::keyClick(f->Title1, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(f->Title1, "Mine");
             boxes_.Clear();
             boxes_.Queue(IDYES);
@@ -209,4 +209,19 @@ TEST_F(EditorTest, ASaveThatAQuestionStartedKeepsTheWorkWhenItFailsOrIsCancelled
             answers_.clear();
         }
     }
+}
+
+TEST_F(EditorTest, AfterOpenEveryEditShowsTheStartOfItsTextAndTheAuthorMovesItFreely) {
+    TForm1* f = Start();
+    f->show();
+    Choose(Path("proj/p.qor"));
+    ClickAt(f->BitBtn1);
+    Choose(Path("proj/p.qor"));
+    ClickAt(f->BitBtn4);
+    for (const TEdit* edit : f->findChildren<TEdit*>())
+        EXPECT_EQ(edit->cursorPosition(), 0) << edit->text().toStdString();
+    ShowPage(f->TabSheet2);
+    ClickAt(f->ActionBtn);
+    QTest::keyClick(f->ActionBtn, Qt::Key_End);
+    EXPECT_EQ(f->ActionBtn->cursorPosition(), f->ActionBtn->text().size());
 }

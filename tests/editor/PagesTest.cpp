@@ -307,7 +307,7 @@ TEST_F(EditorTest, TheSubTitleTakesNoMoreTypingPastItsLimitButKeepsALongerText) 
     const QString loaded(1023, 'x');
     f->Title2->setText(loaded);
     EXPECT_EQ(f->Title2->text(), loaded);
-    f->Title2->end(false);
+    QTest::keyClick(f->Title2, Qt::Key_End);
     QTest::keyClick(f->Title2, Qt::Key_Backspace);
     EXPECT_EQ(f->Title2->text().size(), 1022);
 }

@@ -1,5 +1,6 @@
 #include "framework/forms/Controls.h"
 
+#include <QScopedValueRollback>
 #include <utility>
 
 void FireControlEvent(QObject* sender, TNotifyEvent handler) {
@@ -18,7 +19,36 @@ TRadioButton::TRadioButton(QWidget* parent) : TClickControl(parent) {
     });
 }
 
+namespace {
+
+// The events by which the user, not the program, moves the cursor of an edit.
+bool isUserEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::FocusIn:
+    case QEvent::ContextMenu:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    // Setting the text the edit already has changes no text but puts the cursor at its end.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+        if (userEvents_ == 0 && now != 0)
+            setCursorPosition(0);
+    });
     // The user's typing reports itself just before the change.
     connect(this, &QLineEdit::textEdited, this, [this] { typing_ = true; });
     connect(this, &QLineEdit::textChanged, this, [this] {
@@ -28,4 +58,10 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
             setCursorPosition(0);
         FireControlEvent(this, OnChange);
     });
+}
+
+bool TEdit::event(QEvent* event) {
+    const QScopedValueRollback<int> user(userEvents_,
+                                         userEvents_ + int(isUserEvent(event->type())));
+    return QLineEdit::event(event);
 }
