@@ -20,7 +20,9 @@ class TCheckBox;
 class TEdit;
 class TGradient;
 class TMsg;
+class TOpenDialog;
 class TRadioButton;
+class TSaveDialog;
 
 namespace Orvello {
 
@@ -35,10 +37,8 @@ class TFontDialog;
 class THelpKeys;
 class TImage;
 class TListBox;
-class TOpenDialog;
 class TOpenPictureDialog;
 class TPic;
-class TSaveDialog;
 class TSpeedButton;
 class TStringGrid;
 class TTitleEdit;

@@ -149,8 +149,8 @@ TEST_F(DataWindowTest, PickersMarkFilesOnTheCdAndImportShortcuts) {
     WriteShortcut(Path("links/Empty.url"), "");
     EditData(f, [this](TData* data) {
         EXPECT_TRUE(
-            data->OpenDialog1.Filter.startsWith("Bitmaps (*.bmp)|*.bmp|Mediafiles (*.wav;"));
-        EXPECT_TRUE(data->OpenDialog1.Filter.endsWith(
+            data->OpenDialog1->Filter.startsWith("Bitmaps (*.bmp)|*.bmp|Mediafiles (*.wav;"));
+        EXPECT_TRUE(data->OpenDialog1->Filter.endsWith(
             "|URLs (*.url)|*.url|EXE files (*.exe)|*.exe|Text files(*.htm*;*.txt;*.doc)|"
             "*.htm*;*.txt;*.doc|All files (*.*)|*.*"));
 

@@ -7,6 +7,7 @@
 #include "editor/EditorControls.h"
 #include "editor/EntryDialog.h"
 #include "framework/forms/Controls.h"
+#include "itemtable/ItemTableWindow.h"
 #include "platform/Help.h"
 #include "platform/Shell.h"
 #include "platform/media/SimulatedMediaSystem.h"
@@ -25,13 +26,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-
-// Who answers the item-table window's file dialog (the framework's, not the editor's): gets
-// its title, filter entry and file name, and answers the chosen file or none. Returns what
-// puts the previous answerer back.
-using TItemTableDialogAnswer = std::function<std::optional<QString>(
-    const QString& title, int filterIndex, const QString& fileName)>;
-std::function<void()> AnswerItemTableDialogs(TItemTableDialogAnswer answer);
 
 // The editor's windows in this process, its program file in "prog" of a temporary folder and
 // projects in "proj" beside it. File, font and colour dialogs answer from a queue the test
@@ -58,9 +52,19 @@ protected:
         Application().Reset();
         Application().Title = QStringLiteral("Tavolin 1.1");
         Orvello::TForm1::CachedCdDriveLetter.clear();
-        previousDialogs_ = Orvello::SetDialogHook([this](Orvello::TCommonDialog& d) {
-            if (auto* file = qobject_cast<Orvello::TOpenDialog*>(&d))
+        previousDialogs_ = SetDialogHook([this](TCommonDialog& d) {
+            auto* file = qobject_cast<TOpenDialog*>(&d);
+            if (file)
                 seen_.push_back({file->Title, file->FilterIndex, file->FileName});
+            // The item-table window's file dialog answers from a queue of its own.
+            if (file && qobject_cast<TItemTableWindow*>(d.parent())) {
+                const QString answer = fileAnswers_.empty() ? QString() : fileAnswers_.front();
+                if (!fileAnswers_.empty())
+                    fileAnswers_.pop_front();
+                if (!answer.isEmpty())
+                    file->FileName = answer;
+                return !answer.isEmpty();
+            }
             if (answers_.empty())
                 return false;
             auto answer = answers_.front();
@@ -75,25 +79,10 @@ protected:
         Shell::SetDesktopOpener(QStringLiteral(ORV_RECORDARGS));
         media_ = std::make_shared<TSimulatedMediaSystem>();
         previousMedia_ = SetMediaSystem(media_);
-        // The item-table window's own file dialog answers from its queue too.
-        restoreItemTableDialogs_ =
-            AnswerItemTableDialogs([this](const QString& title, int filterIndex,
-                                          const QString& fileName) -> std::optional<QString> {
-                seen_.push_back({title, filterIndex, fileName});
-                if (fileAnswers_.empty() || fileAnswers_.front().isEmpty()) {
-                    if (!fileAnswers_.empty())
-                        fileAnswers_.pop_front();
-                    return std::nullopt;
-                }
-                const QString answer = fileAnswers_.front();
-                fileAnswers_.pop_front();
-                return answer;
-            });
     }
     void TearDown() override {
         Application().Reset();
-        Orvello::SetDialogHook(previousDialogs_);
-        restoreItemTableDialogs_();
+        SetDialogHook(previousDialogs_);
         SetWinHelpHook(previousHelp_);
         Shell::SetDesktopOpener(QString());
         SetMediaSystem(previousMedia_);
@@ -111,17 +100,17 @@ protected:
 
     // The next file dialog chooses this file; the next one is cancelled.
     void Choose(const QString& file) {
-        answers_.push_back([file](Orvello::TCommonDialog& d) {
-            if (auto* f = qobject_cast<Orvello::TOpenDialog*>(&d))
+        answers_.push_back([file](TCommonDialog& d) {
+            if (auto* f = qobject_cast<TOpenDialog*>(&d))
                 f->FileName = file;
             return true;
         });
     }
     void Cancel() {
-        answers_.push_back([](Orvello::TCommonDialog&) { return false; });
+        answers_.push_back([](TCommonDialog&) { return false; });
     }
     // The next dialog is answered by the function given.
-    void Answer(std::function<bool(Orvello::TCommonDialog&)> answer) {
+    void Answer(std::function<bool(TCommonDialog&)> answer) {
         answers_.push_back(std::move(answer));
     }
 
@@ -267,13 +256,12 @@ protected:
     QString startFolder_;
     MessageBoxAnswerer boxes_;
     Orvello::TForm1* form_ = nullptr;
-    std::deque<std::function<bool(Orvello::TCommonDialog&)>> answers_;
+    std::deque<std::function<bool(TCommonDialog&)>> answers_;
     std::vector<DialogSeen> seen_;
     std::vector<HelpCall> help_;
-    Orvello::TDialogHook previousDialogs_;
+    TDialogHook previousDialogs_;
     TWinHelpHook previousHelp_;
     std::deque<QString> fileAnswers_;
-    std::function<void()> restoreItemTableDialogs_;
     std::shared_ptr<TSimulatedMediaSystem> media_;
     std::shared_ptr<TMediaSystem> previousMedia_;
 };
