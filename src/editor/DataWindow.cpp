@@ -139,7 +139,6 @@ void TData::FormCreate(QObject*) {
                                          "files (*.*)|*.*");
     DesignPicture = Image1->Picture();
     DefaultPicture = DesignPicture;
-    CenterOnScreen(this);
 }
 
 void TData::FormActivate(QObject*) {

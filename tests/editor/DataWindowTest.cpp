@@ -3,6 +3,7 @@
 #include "common/StartRecorder.h"
 #include "components/MediaFile.h"
 #include "components/Surface.h"
+#include "editor/CreateDialog.h"
 #include "editor/PictureWindow.h"
 #include "framework/dbcontrols/DBEdit.h"
 #include "framework/dbcontrols/DBGrid.h"
@@ -365,4 +366,37 @@ TEST_F(DataWindowTest, FindSearchesEveryFieldAndAsksItsOwnQuestion) {
     // Closed, the table is not searched.
     f->Data->OpenBtn->click();
     EXPECT_FALSE(f->Data->FindDialog1->isVisible());
+}
+
+TEST_F(DataWindowTest, EveryWindowOfTheEditorOpensOverTheDesignWindow) {
+    QDir(root_).mkpath("prog/output");
+    WritePicture(Path("proj/p.bmp"), 120, 90);
+    TForm1* f = StartWithTable({{"song", "Photo", "", "", Path("proj/p.bmp")}});
+    f->show();
+    f->move(200, 60); // away from the middle of the screen
+    const auto over = [f](QWidget* w) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->frameGeometry().center(), f->frameGeometry().center())
+            << w->windowTitle().toStdString();
+    };
+    // Each window by a click on its button, and the picture window from the item-table window.
+    struct Road {
+        QWidget *page, *button, *window;
+    };
+    for (const Road road :
+         {Road{f->TabSheet6, f->SpeedButton5, f->Entry}, Road{f->TabSheet4, f->BitBtn9, f->Data},
+          Road{nullptr, f->BitBtn3, f->Cr}}) {
+        auto [page, button, window] = road;
+        if (page)
+            ShowPage(page);
+        WhenModal([&, window = window] {
+            over(window);
+            if (window == f->Data) {
+                ClickAt(f->Data->SpeedButton3);
+                over(f->Pic);
+            }
+            window->close();
+        });
+        ClickAt(button);
+    }
 }

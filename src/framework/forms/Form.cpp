@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 // Hears the events of a form and of its window, the window once the form has one.
 class TFormListener : public QObject {
@@ -319,6 +321,23 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 void TForm::showEvent(QShowEvent* event) {
+    if (shownOver_)
+        PlaceFrame([this, owner = shownOver_](const QMargins& frame) {
+            QRect box(QPoint(), size().grownBy(frame));
+            if (!owner)
+                return geometry().topLeft() - QPoint(frame.left(), frame.top());
+            const QWidget* over = owner->window();
+            box.moveCenter(over->frameGeometry().center());
+            if (const QScreen* screen = over->screen()) {
+                const QRect area = screen->availableGeometry();
+                // A window larger than the screen shows its top left corner.
+                box.moveLeft(
+                    std::max(area.left(), std::min(box.left(), area.right() - box.width() + 1)));
+                box.moveTop(
+                    std::max(area.top(), std::min(box.top(), area.bottom() - box.height() + 1)));
+            }
+            return box.topLeft();
+        });
     QWidget::showEvent(event);
     fire(OnShow);
     if (!activatedOnce_) {

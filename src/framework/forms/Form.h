@@ -89,6 +89,10 @@ public:
     // The window system has changed the window's frame (its size): the placement, while in
     // force, places the window again. The platform's notice comes here.
     void FrameChanged();
+    // Each time the window is shown, its frame goes to the middle of `owner`'s window, kept
+    // within the owner's screen: without a window manager it would stand at the screen's
+    // corner.
+    void SetShownOver(QWidget* owner) { shownOver_ = owner; }
 
 protected:
     bool event(QEvent* event) override;
@@ -101,6 +105,7 @@ private:
     void fire(const TNotifyEvent& handler);
 
     QPointer<TFramePlacer> framePlacer_;
+    QPointer<QWidget> shownOver_;
     QPointer<QAbstractButton> cancelButton_;
     TFormStyle formStyle_ = fsNormal;
     bool activatedOnce_ = false;
