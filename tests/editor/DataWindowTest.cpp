@@ -400,3 +400,30 @@ TEST_F(DataWindowTest, EveryWindowOfTheEditorOpensOverTheDesignWindow) {
         ClickAt(button);
     }
 }
+
+TEST_F(DataWindowTest, ATableOpenedReadOnlyShowsTheButtonsThatWouldChangeItDisabled) {
+    TForm1* f = StartWithTable({{"song", "Tune"}});
+    QFile file(Path("proj/items.dbf")); // a record size its fields do not make: read-only
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(10));
+    const char size = file.peek(1)[0];
+    ASSERT_TRUE(file.putChar(char(size + 1)));
+    file.close();
+    EditData(f, [&](TData* data) {
+        const QColor grey = data->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        for (const TNavigateBtn b : {nbInsert, nbDelete, nbEdit}) {
+            QWidget* button = data->DBNavigator1->Button(b);
+            ClickAt(button);
+            EXPECT_EQ(data->Table1->State(), dsBrowse);
+            // Its glyph, in the middle of the button, is drawn in that grey at its darkest.
+            const QImage glyph =
+                button->grab(QRect(button->rect().center() - QPoint(6, 6), QSize(12, 12)))
+                    .toImage();
+            int darkest = 255;
+            for (int y = 0; y < glyph.height(); ++y)
+                for (int x = 0; x < glyph.width(); ++x)
+                    darkest = std::min(darkest, qGray(glyph.pixel(x, y)));
+            EXPECT_GE(darkest, qGray(grey.rgb()) - 8) << b;
+        }
+    });
+    EXPECT_EQ(boxes_.Boxes().size(), 1u); // the notice of the record size
+}
