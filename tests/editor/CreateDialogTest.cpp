@@ -458,10 +458,6 @@ TEST_F(CreateTest, TheFileDialogsTakeNoFileInAFolderThatDoesNotExist) {
             QWidget* shown = QApplication::activeModalWidget();
             auto* name = shown->findChild<QLineEdit*>("fileNameEdit");
             name->setText(Path("gone/x"));
-            WhenModal([] { // a box of the dialog's own would otherwise wait for an answer
-                if (QApplication::activeModalWidget()->inherits("QMessageBox"))
-                    QApplication::activeModalWidget()->close();
-            });
             QTest::keyClick(name, Qt::Key_Return);
             EXPECT_TRUE(shown->isVisible());
             shown->close();

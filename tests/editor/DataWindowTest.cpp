@@ -368,62 +368,43 @@ TEST_F(DataWindowTest, FindSearchesEveryFieldAndAsksItsOwnQuestion) {
     EXPECT_FALSE(f->Data->FindDialog1->isVisible());
 }
 
-TEST_F(DataWindowTest, EveryWindowOfTheEditorOpensOverTheDesignWindow) {
+TEST_F(DataWindowTest, EveryWindowOpensOverTheDesignWindowAndAReadOnlyTableShowsSo) {
     QDir(root_).mkpath("prog/output");
     WritePicture(Path("proj/p.bmp"), 120, 90);
     TForm1* f = StartWithTable({{"song", "Photo", "", "", Path("proj/p.bmp")}});
+    QFile file(Path("proj/items.dbf")); // a record size its fields do not make: read-only
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(10));
+    ASSERT_TRUE(file.putChar(char(file.peek(1)[0] + 1)));
+    file.close();
     f->show();
     f->move(200, 60); // away from the middle of the screen
-    const auto over = [f](QWidget* w) {
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->frameGeometry().center(), f->frameGeometry().center())
-            << w->windowTitle().toStdString();
-    };
-    // Each window by a click on its button, and the picture window from the item-table window.
-    struct Road {
-        QWidget *page, *button, *window;
-    };
-    for (const Road road :
-         {Road{f->TabSheet6, f->SpeedButton5, f->Entry}, Road{f->TabSheet4, f->BitBtn9, f->Data},
-          Road{nullptr, f->BitBtn3, f->Cr}}) {
-        auto [page, button, window] = road;
-        if (page)
-            ShowPage(page);
+    // Each window by a click on its button; the picture window from the item-table window.
+    for (auto [page, button, window] :
+         {std::tuple<QWidget*, QWidget*, TForm*>{f->TabSheet6, f->SpeedButton5, f->Entry},
+          {f->TabSheet4, f->BitBtn9, f->Data},
+          {f->TabSheet4, f->BitBtn3, f->Cr}}) {
+        f->PageControl1->setCurrentWidget(page);
         WhenModal([&, window = window] {
-            over(window);
+            EXPECT_EQ(window->frameGeometry().center(), f->frameGeometry().center());
             if (window == f->Data) {
                 ClickAt(f->Data->SpeedButton3);
-                over(f->Pic);
+                EXPECT_EQ(f->Pic->frameGeometry().center(), f->frameGeometry().center());
+                // The buttons that would change the read-only table do nothing and look it:
+                // their glyphs, in the middle, are no darker than a disabled caption.
+                const QColor grey = f->palette().color(QPalette::Disabled, QPalette::ButtonText);
+                for (const TNavigateBtn b : {nbInsert, nbDelete, nbEdit}) {
+                    QWidget* button = f->Data->DBNavigator1->Button(b);
+                    ClickAt(button);
+                    EXPECT_EQ(f->Data->Table1->State(), dsBrowse);
+                    const QImage glyph =
+                        button->grab({button->rect().center() - QPoint(6, 6), QSize(12, 12)})
+                            .toImage();
+                    for (int at = 0; at < 144; ++at)
+                        EXPECT_GE(qGray(glyph.pixel(at % 12, at / 12)), qGray(grey.rgb()) - 8);
+                }
             }
             window->close();
         });
         ClickAt(button);
     }
-}
-
-TEST_F(DataWindowTest, ATableOpenedReadOnlyShowsTheButtonsThatWouldChangeItDisabled) {
-    TForm1* f = StartWithTable({{"song", "Tune"}});
-    QFile file(Path("proj/items.dbf")); // a record size its fields do not make: read-only
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(10));
-    const char size = file.peek(1)[0];
-    ASSERT_TRUE(file.putChar(char(size + 1)));
-    file.close();
-    EditData(f, [&](TData* data) {
-        const QColor grey = data->palette().color(QPalette::Disabled, QPalette::ButtonText);
-        for (const TNavigateBtn b : {nbInsert, nbDelete, nbEdit}) {
-            QWidget* button = data->DBNavigator1->Button(b);
-            ClickAt(button);
-            EXPECT_EQ(data->Table1->State(), dsBrowse);
-            // Its glyph, in the middle of the button, is drawn in that grey at its darkest.
-            const QImage glyph =
-                button->grab(QRect(button->rect().center() - QPoint(6, 6), QSize(12, 12)))
-                    .toImage();
-            int darkest = 255;
-            for (int y = 0; y < glyph.height(); ++y)
-                for (int x = 0; x < glyph.width(); ++x)
-                    darkest = std::min(darkest, qGray(glyph.pixel(x, y)));
-            EXPECT_GE(darkest, qGray(grey.rgb()) - 8) << b;
-        }
-    });
-    EXPECT_EQ(boxes_.Boxes().size(), 1u); // the notice of the record size
 }

@@ -7,7 +7,6 @@
 #include "editor/EditorControls.h"
 #include "editor/EntryDialog.h"
 #include "framework/forms/Controls.h"
-#include "itemtable/ItemTableWindow.h"
 #include "platform/Help.h"
 #include "platform/Shell.h"
 #include "platform/media/SimulatedMediaSystem.h"
@@ -16,8 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,18 +50,8 @@ protected:
         Application().Title = QStringLiteral("Tavolin 1.1");
         Orvello::TForm1::CachedCdDriveLetter.clear();
         previousDialogs_ = SetDialogHook([this](TCommonDialog& d) {
-            auto* file = qobject_cast<TOpenDialog*>(&d);
-            if (file)
+            if (auto* file = qobject_cast<TOpenDialog*>(&d))
                 seen_.push_back({file->Title, file->FilterIndex, file->FileName});
-            // The item-table window's file dialog answers from a queue of its own.
-            if (file && qobject_cast<TItemTableWindow*>(d.parent())) {
-                const QString answer = fileAnswers_.empty() ? QString() : fileAnswers_.front();
-                if (!fileAnswers_.empty())
-                    fileAnswers_.pop_front();
-                if (!answer.isEmpty())
-                    file->FileName = answer;
-                return !answer.isEmpty();
-            }
             if (answers_.empty())
                 return false;
             auto answer = answers_.front();
@@ -90,7 +77,7 @@ protected:
     }
 
     // The item-table window's file dialog chooses this file next; an empty name cancels it.
-    void ChooseInData(const QString& file) { fileAnswers_.push_back(file); }
+    void ChooseInData(const QString& file) { file.isEmpty() ? Cancel() : Choose(file); }
 
     // Creates the editor's windows as the program does.
     Orvello::TForm1* Start(std::vector<Volumes::MountEntry> mounts = {}) {
@@ -119,8 +106,7 @@ protected:
         QTimer::singleShot(0, [action = std::move(action)] { action(); });
     }
 
-    // Clicks a control at its place in its window: the click goes to what the window shows
-    // there, which must be the control.
+    // Clicks a control at its place in its window, which must show it there.
     static void ClickAt(QWidget* control) {
         QWidget* window = control->window();
         const QPoint at = control->mapTo(window, control->rect().center());
@@ -129,22 +115,13 @@ protected:
         QTest::mouseClick(shown, Qt::LeftButton, {}, shown->mapFrom(window, at));
     }
 
-    // Brings a page of the design window up by a click on its tab.
-    static void ShowPage(QWidget* page) {
-        auto* pages = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
-        ASSERT_TRUE(pages);
-        QTabBar* tabs = pages->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(page)).center());
-    }
     // Chooses an item of a drop-down list by keys sent to it at its place in its window.
     static void PickAt(QComboBox* box, int index) {
         QWidget* window = box->window();
-        auto* shown =
-            qobject_cast<QComboBox*>(window->childAt(box->mapTo(window, box->rect().center())));
-        ASSERT_EQ(shown, box);
-        QTest::keyClick(shown, Qt::Key_Home);
+        ASSERT_EQ(window->childAt(box->mapTo(window, box->rect().center())), box);
+        QTest::keyClick(box, Qt::Key_Home);
         for (int i = 0; i < index; ++i)
-            QTest::keyClick(shown, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Down);
     }
 
     // Chooses an item of a list as the author does, so that its handler runs.
@@ -261,7 +238,6 @@ protected:
     std::vector<HelpCall> help_;
     TDialogHook previousDialogs_;
     TWinHelpHook previousHelp_;
-    std::deque<QString> fileAnswers_;
     std::shared_ptr<TSimulatedMediaSystem> media_;
     std::shared_ptr<TMediaSystem> previousMedia_;
 };

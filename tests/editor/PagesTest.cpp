@@ -48,27 +48,30 @@ TEST_F(EditorTest, TheCopyrightLineTakesTheBaseColourOnlyOverAVerticalGradientOr
     EXPECT_EQ(ColorOf(f->Copyright), clWhite);
 }
 
-TEST_F(EditorTest, TheCopyrightLineShowsTheMenusColourInAnyOrderOfChoosingAndAfterOpen) {
-    struct Case {
-        int style, start, end; // items of the three lists
-        TColor shown;          // the start colour of a vertical gradient, the end of another
-    };
-    for (const Case c : {Case{0, 11, 1, clTeal}, Case{1, 11, 1, clWhite}}) {
+TEST_F(EditorTest, ThePagesShowTheMenuAsItWillBeBeforeSaveAndAfterOpenInAnyOrderOfChoosing) {
+    // Teal to white: the menu shows its copyright line on the start colour when vertical,
+    // else on the end colour.
+    for (const auto& [style, shown] : {std::pair{0, clTeal}, std::pair{1, clWhite}}) {
         std::array<int, 3> order = {0, 1, 2};
         do {
             TForm1* f = Start();
             f->show();
-            ShowPage(f->TabSheet3);
-            const std::array<std::pair<QComboBox*, int>, 3> choices = {
-                {{f->ComboBox3, c.style}, {f->ComboBox1, c.start}, {f->ComboBox2, c.end}}};
+            f->PageControl1->setCurrentWidget(f->TabSheet3);
+            const std::pair<QComboBox*, int> choices[] = {
+                {f->ComboBox3, style}, {f->ComboBox1, 11}, {f->ComboBox2, 1}};
             for (const int i : order)
-                PickAt(choices[size_t(i)].first, choices[size_t(i)].second);
-            EXPECT_EQ(ColorOf(f->Copyright), c.shown) << order[0] << order[1] << order[2];
-            Choose(Path("proj/p.qor"));
-            ClickAt(f->BitBtn1);
-            Choose(Path("proj/p.qor"));
-            ClickAt(f->BitBtn4);
-            EXPECT_EQ(ColorOf(f->Copyright), c.shown) << order[0] << order[1] << order[2];
+                PickAt(choices[i].first, choices[i].second);
+            EXPECT_EQ(ColorOf(f->Copyright), shown) << order[0] << order[1];
+            for (QWidget* command : {f->BitBtn1, f->BitBtn4}) { // Save, then Open
+                Choose(Path("proj/p.qor"));
+                ClickAt(command);
+            }
+            EXPECT_EQ(ColorOf(f->Copyright), shown) << order[0] << order[1];
+            // Every edit shows the start of its text; the author's keys move the cursor.
+            for (const TEdit* edit : f->findChildren<TEdit*>())
+                EXPECT_EQ(edit->cursorPosition(), 0) << edit->text().toStdString();
+            QTest::keyClick(f->ActionBtn, Qt::Key_End);
+            EXPECT_EQ(f->ActionBtn->cursorPosition(), f->ActionBtn->text().size());
             Application().Reset();
         } while (std::next_permutation(order.begin(), order.end()));
     }
