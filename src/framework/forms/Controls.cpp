@@ -1,7 +1,6 @@
 #include "framework/forms/Controls.h"
 
 #include <QScopedValueRollback>
-#include <utility>
 
 void FireControlEvent(QObject* sender, TNotifyEvent handler) {
     if (handler)
@@ -44,20 +43,14 @@ bool isUserEvent(QEvent::Type type) {
 } // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-    // Setting the text the edit already has changes no text but puts the cursor at its end.
+    // A text set by the program shows from its start, as the system's edits show it, also when
+    // it is the text the edit had (which moves only the cursor, to its end); the user's keys
+    // and clicks leave the cursor where they put it.
     connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
         if (userEvents_ == 0 && now != 0)
             setCursorPosition(0);
     });
-    // The user's typing reports itself just before the change.
-    connect(this, &QLineEdit::textEdited, this, [this] { typing_ = true; });
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        // A text set by the program shows from its start, as the system's edits show it; the
-        // user's typing keeps the cursor where it is.
-        if (!std::exchange(typing_, false))
-            setCursorPosition(0);
-        FireControlEvent(this, OnChange);
-    });
+    connect(this, &QLineEdit::textChanged, this, [this] { FireControlEvent(this, OnChange); });
 }
 
 bool TEdit::event(QEvent* event) {

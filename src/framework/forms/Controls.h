@@ -46,7 +46,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    bool typing_ = false;
     int userEvents_ = 0; // the user's events being handled: the cursor moves are the user's
 };
 

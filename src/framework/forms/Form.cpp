@@ -140,6 +140,23 @@ private:
     QMargins frame_;
 };
 
+namespace {
+
+// Where a frame of the size given stands in the middle of the owner's frame, kept on the
+// owner's screen; a frame larger than the screen shows its top left corner.
+QPoint frameOver(const QWidget* owner, QSize size) {
+    QRect box(QPoint(), size);
+    box.moveCenter(owner->frameGeometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - size.width() + 1)));
+        box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - size.height() + 1)));
+    }
+    return box.topLeft();
+}
+
+} // namespace
+
 TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
 QMargins TForm::FrameMargins() const {
@@ -323,20 +340,8 @@ void TForm::closeEvent(QCloseEvent* event) {
 void TForm::showEvent(QShowEvent* event) {
     if (shownOver_)
         PlaceFrame([this, owner = shownOver_](const QMargins& frame) {
-            QRect box(QPoint(), size().grownBy(frame));
-            if (!owner)
-                return geometry().topLeft() - QPoint(frame.left(), frame.top());
-            const QWidget* over = owner->window();
-            box.moveCenter(over->frameGeometry().center());
-            if (const QScreen* screen = over->screen()) {
-                const QRect area = screen->availableGeometry();
-                // A window larger than the screen shows its top left corner.
-                box.moveLeft(
-                    std::max(area.left(), std::min(box.left(), area.right() - box.width() + 1)));
-                box.moveTop(
-                    std::max(area.top(), std::min(box.top(), area.bottom() - box.height() + 1)));
-            }
-            return box.topLeft();
+            return owner ? frameOver(owner->window(), size().grownBy(frame))
+                         : geometry().topLeft() - QPoint(frame.left(), frame.top());
         });
     QWidget::showEvent(event);
     fire(OnShow);
