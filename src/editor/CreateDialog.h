@@ -7,13 +7,13 @@
 
 class QLabel;
 class TCheckBox;
+class TSaveDialog;
 
 namespace Orvello {
 
 class TBitBtn;
 class TFileListBox;
 class TForm1;
-class TSaveDialog;
 
 // The folder beside the player that holds the libraries and plugins it runs with. A build
 // carries it into every built project, beside "qor.exe".

@@ -131,15 +131,14 @@ void TData::SetPictureWindow(TPic* pic) {
 void TData::FormCreate(QObject*) {
     setWindowTitle(Application().Title + QStringLiteral(" - Database ..."));
     const QString media = MediaFile1->MediaExtensions();
-    OpenDialog1.Title = QStringLiteral("Select file ...");
-    OpenDialog1.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp|Mediafiles (") + media +
-                         QStringLiteral(")|") + media +
-                         QStringLiteral("|URLs (*.url)|*.url|EXE files (*.exe)|*.exe|Text "
-                                        "files(*.htm*;*.txt;*.doc)|*.htm*;*.txt;*.doc|All "
-                                        "files (*.*)|*.*");
+    OpenDialog1->Title = QStringLiteral("Select file ...");
+    OpenDialog1->Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp|Mediafiles (") + media +
+                          QStringLiteral(")|") + media +
+                          QStringLiteral("|URLs (*.url)|*.url|EXE files (*.exe)|*.exe|Text "
+                                         "files(*.htm*;*.txt;*.doc)|*.htm*;*.txt;*.doc|All "
+                                         "files (*.*)|*.*");
     DesignPicture = Image1->Picture();
     DefaultPicture = DesignPicture;
-    CenterOnScreen(this);
 }
 
 void TData::FormActivate(QObject*) {

@@ -13,10 +13,17 @@
 
 namespace Orvello {
 
+bool TForm1::copyrightOnBaseColor() const {
+    // The menu shows the copyright line near its bottom left corner: on the picture, at the
+    // start of a gradient that runs from left to right, at the end of one that runs downwards.
+    // The style is read from its list, which a project being opened sets before the painter.
+    return RadioButton2->isChecked() || ComboBox3->currentIndex() == 0;
+}
+
 void TForm1::SetPreviewBaseColor(TColor color) {
     SetColor(Title1, color);
     SetColor(Title2, color);
-    if (RadioButton2->isChecked() || Gradient1->Style() == gsVertical)
+    if (copyrightOnBaseColor())
         SetColor(Copyright, color);
     else
         ComboBox2Change(ComboBox2);
@@ -38,6 +45,8 @@ void TForm1::ComboBox2Change(QObject*) {
         return;
     const TEndColor end = i == 0 ? ecBlack : ecWhite;
     Gradient1->SetEndColor(end);
+    if (copyrightOnBaseColor())
+        return;
     const TColor background = end == ecWhite ? clWhite : clBlack;
     SetColor(Copyright, background);
     // Text the colour of its background would vanish. A project being opened keeps the colour
@@ -51,6 +60,14 @@ void TForm1::ComboBox2Change(QObject*) {
 
 void TForm1::ComboBox3Change(QObject*) {
     Gradient1->SetStyle(ComboBox3->currentIndex() == 0 ? gsVertical : gsHorizontal);
+    // The copyright line moves to the other end of the gradient, whenever the colours were
+    // chosen.
+    if (RadioButton2->isChecked())
+        return;
+    if (copyrightOnBaseColor())
+        ComboBox1Change(ComboBox1);
+    else
+        ComboBox2Change(ComboBox2);
 }
 
 void TForm1::RadioButton2Click(QObject* sender) {

@@ -240,6 +240,9 @@ TForm1* CreateEditorWindows(TEditorEnvironment environment) {
     form1->Pic = Application().CreateForm<TPic>();
     form1->Data->SetPictureWindow(form1->Pic);
     form1->Cr = Application().CreateForm<TCr>(form1);
+    for (TForm* window :
+         std::initializer_list<TForm*>{form1->Entry, form1->Data, form1->Pic, form1->Cr})
+        window->SetShownOver(form1);
     return form1;
 }
 

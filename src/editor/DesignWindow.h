@@ -20,7 +20,9 @@ class TCheckBox;
 class TEdit;
 class TGradient;
 class TMsg;
+class TOpenDialog;
 class TRadioButton;
+class TSaveDialog;
 
 namespace Orvello {
 
@@ -35,10 +37,8 @@ class TFontDialog;
 class THelpKeys;
 class TImage;
 class TListBox;
-class TOpenDialog;
 class TOpenPictureDialog;
 class TPic;
-class TSaveDialog;
 class TSpeedButton;
 class TStringGrid;
 class TTitleEdit;
@@ -314,6 +314,8 @@ private:
     void createDialogs();
     // Sets the controls from project data, key after key in the reading order.
     void applyProjectData(const ProjectFile::TProjectData& data);
+    // Whether the copyright line shows on the base colour rather than the gradient's end colour.
+    bool copyrightOnBaseColor() const;
     // The icon file shown in the icon preview and on the About page.
     void showIcon(const QString& fileName);
     // The application's own icon in the icon preview and on the About page.

@@ -1,12 +1,5 @@
 #include "editor/Dialogs.h"
 
-#include "editor/EditorRules.h"
-#include "framework/forms/Application.h"
-#include "framework/forms/MessageBox.h"
-#include "framework/forms/OpenDialog.h"
-#include "platform/FileCopy.h"
-#include "platform/Files.h"
-
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -22,24 +15,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <array>
-#include <utility>
 
 namespace Orvello {
 
 namespace {
-
-TDialogHook& hookSlot() {
-    static TDialogHook hook;
-    return hook;
-}
-
-// The extension a filter entry of one "*.ext" mask stands for; empty for any other.
-QString singleExtension(const TFileFilterEntry& entry) {
-    if (entry.Masks.size() != 1 || !entry.Masks[0].startsWith(QLatin1String("*.")))
-        return QString();
-    const QString ext = entry.Masks[0].mid(2);
-    return ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')) ? QString() : ext;
-}
 
 struct NamedColor {
     const char* name;
@@ -71,107 +50,22 @@ QString familyName(const QString& listed) {
     return QString(listed).remove(foundry).trimmed();
 }
 
-// A file dialog that refuses a name in a folder that does not exist, when the path must exist,
-// and stays open for another.
-class TFileDialog : public QFileDialog {
-public:
-    TFileDialog(QWidget* owner, const QString& title, bool pathMustExist)
-        : QFileDialog(owner, title), pathMustExist_(pathMustExist) {}
-
-    void accept() override {
-        const QStringList files = selectedFiles();
-        const QString folder = files.isEmpty() ? QString() : Files::ExtractFilePath(files[0]);
-        if (pathMustExist_ && !folder.isEmpty() && !Files::DirectoryExists(folder)) {
-            MessageBoxA(this,
-                        Files::NativePath(files[0]) +
-                            QStringLiteral("\r\nThe path does not exist.\r\nCheck the path and "
-                                           "try again."),
-                        windowTitle(), MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
-        QFileDialog::accept();
-    }
-
-private:
-    bool pathMustExist_;
-};
-
 } // namespace
-
-TDialogHook SetDialogHook(TDialogHook hook) {
-    return std::exchange(hookSlot(), std::move(hook));
-}
-
-TCommonDialog::TCommonDialog(QWidget* owner) : QObject(owner) {}
-
-QWidget* TCommonDialog::Owner() const {
-    return qobject_cast<QWidget*>(parent());
-}
-
-bool TCommonDialog::Execute() {
-    if (hookSlot())
-        return hookSlot()(*this);
-    return Run();
-}
-
-TOpenDialog::TOpenDialog(QWidget* owner) : TCommonDialog(owner) {}
-
-void TOpenDialog::Decorate(QObject*) {}
-
-bool TOpenDialog::Run() {
-    TFileDialog dialog(Owner(), Title, Options & ofPathMustExist);
-    const std::vector<TFileFilterEntry> entries = FileFilterEntries(Filter);
-    PrepareFileDialog(dialog, Filter, FilterIndex);
-    const auto suffixFor = [&](const QString& nameFilter) {
-        const int i = FileFilterIndexOf(Filter, nameFilter);
-        const QString ext = i > 0 ? singleExtension(entries[size_t(i - 1)]) : QString();
-        return ext.isEmpty() ? DefaultExt : ext;
-    };
-    dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
-    if (SaveMode) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
-    }
-    const QString folder = Files::ExtractFilePath(FileName);
-    dialog.setDirectory(Files::NativePath(folder.isEmpty() ? InitialDir : folder));
-    if (!FileName.isEmpty())
-        dialog.selectFile(ExtractFileName(FileName));
-    Decorate(&dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    FileName = dialog.selectedFiles().constFirst();
-    if (const int chosen = FileFilterIndexOf(Filter, dialog.selectedNameFilter()))
-        FilterIndex = chosen;
-    return true;
-}
-
-TSaveDialog::TSaveDialog(QWidget* owner) : TOpenDialog(owner) {
-    SaveMode = true;
-}
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget* owner) : TOpenDialog(owner) {}
 
-void TOpenPictureDialog::Decorate(QObject* object) {
-    auto* dialog = qobject_cast<QFileDialog*>(object);
-    auto* grid = dialog ? qobject_cast<QGridLayout*>(dialog->layout()) : nullptr;
+void TOpenPictureDialog::Decorate(QFileDialog& dialog) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid)
         return;
-    auto* preview = new QLabel(dialog);
+    auto* preview = new QLabel(&dialog);
     preview->setFixedSize(160, 160);
     preview->setAlignment(Qt::AlignCenter);
     preview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
     // The preview takes its room beside the files, not from them.
-    dialog->resize(dialog->width() + preview->width() + grid->horizontalSpacing(),
-                   dialog->height());
-    connect(dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+    dialog.resize(dialog.width() + preview->width() + grid->horizontalSpacing(), dialog.height());
+    connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
         QImageReader reader(path);
         reader.setAllocationLimit(64);
         const QSize size = reader.size();

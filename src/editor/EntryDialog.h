@@ -7,12 +7,12 @@
 class QComboBox;
 class TCheckBox;
 class TEdit;
+class TOpenDialog;
 
 namespace Orvello {
 
 class TBitBtn;
 class TForm1;
-class TOpenDialog;
 
 // The menu-entry dialog: one entry of the menu list, new or edited, with its caption, the
 // program, document, address or player command it starts, its working folder and parameters,

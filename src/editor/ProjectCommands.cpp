@@ -132,9 +132,10 @@ void TForm1::BitBtn2Click(QObject*) {
 void TForm1::FormCloseQuery(QObject*, bool& canClose) {
     switch (askSaveFirst()) {
     case IDYES:
-        // The editor stays open, to show that the project was saved.
-        saveProjectAs();
+        // The editor stays open, to show that the project was saved, or, when the save
+        // failed, with the work still in it.
         canClose = false;
+        saveProjectAs();
         break;
     case 0:
     case IDNO:

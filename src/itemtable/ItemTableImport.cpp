@@ -15,10 +15,10 @@ const QString TItemTableWindow::ShortcutQuestion = QStringLiteral(
     "Shortcuts of this\r\ndirectory to the current group of your database ?");
 
 std::optional<QString> TItemTableWindow::ChooseFile(int filterIndex) {
-    OpenDialog1.FilterIndex = filterIndex;
-    if (!OpenDialog1.Execute(this) || OpenDialog1.FileName.isEmpty())
+    OpenDialog1->FilterIndex = filterIndex;
+    if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
         return std::nullopt;
-    return OpenDialog1.FileName;
+    return OpenDialog1->FileName;
 }
 
 void TItemTableWindow::SetPickedPath(TDBEdit* edit, const QString& path) {

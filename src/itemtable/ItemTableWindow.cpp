@@ -138,7 +138,8 @@ TItemTableWindow::TItemTableWindow(QWidget* parent) : TForm(parent) {
     FindDialog1 = new TFindDialog(this);
     FindDialog1->SetOptions(frDown);
     FindDialog1->OnFind = [this](QObject* sender) { FindDialog1Find(sender); };
-    OpenDialog1.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist;
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist;
 
     OnCreate = [this](QObject* sender) { FormCreate(sender); };
     OnActivate = [this](QObject* sender) { FormActivate(sender); };

@@ -91,7 +91,7 @@ public:
 
     // ---- dialogs
     TFindDialog* FindDialog1;
-    TOpenDialog OpenDialog1;
+    TOpenDialog* OpenDialog1;
 
     // ---- the window's events, as each program handles them
     virtual void FormCreate(QObject*) {}

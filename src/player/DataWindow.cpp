@@ -204,12 +204,12 @@ QString TData::ResolveStoredPath(const QString& stored) const {
 
 void TData::FormCreate(QObject*) {
     const QString media = MediaFile1->MediaExtensions();
-    OpenDialog1.Filter = QStringLiteral("(*.BMP)|*.bmp|(") + media + QStringLiteral(")|") + media +
-                         QStringLiteral("|(*.URL)|*.url") + QStringLiteral("|(*.EXE)|*.exe") +
-                         QStringLiteral("|(*.HTM*;*.TXT;*.DOC)|*.htm*;*.txt;*.doc") +
-                         QStringLiteral("|(*.*)|*.*");
+    OpenDialog1->Filter = QStringLiteral("(*.BMP)|*.bmp|(") + media + QStringLiteral(")|") + media +
+                          QStringLiteral("|(*.URL)|*.url") + QStringLiteral("|(*.EXE)|*.exe") +
+                          QStringLiteral("|(*.HTM*;*.TXT;*.DOC)|*.htm*;*.txt;*.doc") +
+                          QStringLiteral("|(*.*)|*.*");
     if (Form1)
-        OpenDialog1.InitialDir = Files::NativePath(Form1->BaseFolder);
+        OpenDialog1->InitialDir = Files::NativePath(Form1->BaseFolder);
     SpeedButton6Click(this);
     DesignPicture = Image1->Picture();
 }

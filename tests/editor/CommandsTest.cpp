@@ -179,3 +179,26 @@ TEST_F(EditorTest, AnyChangeSinceOpenAsksBeforeClosingUntilItIsSaved) {
     }
     EXPECT_EQ(boxes_.Boxes().size(), std::size(changes));
 }
+
+TEST_F(EditorTest, ASaveThatAQuestionStartedKeepsTheWorkWhenItFailsOrIsCancelled) {
+    QDir(root_).mkpath("proj/taken.qor"); // a folder where the file would go: the write fails
+    // Exit, the window's close, New and Open, each with a save that fails and one cancelled.
+    for (int road = 0; road < 8; ++road) {
+        TForm1* f = Start();
+        f->show();
+        QTest::keyClicks(f->Title1, "Mine");
+        boxes_.Queue(IDYES);
+        road % 2 ? Cancel() : Choose(Path("proj/taken.qor"));
+        if (QWidget* button =
+                std::array<QWidget*, 4>{f->BitBtn2, {}, f->BitBtn5, f->BitBtn4}[road / 2])
+            ClickAt(button);
+        else
+            f->windowHandle()->close();
+        EXPECT_TRUE(f->isVisible() && !Application().Terminated()) << road;
+        EXPECT_TRUE(f->Title1->text().startsWith("Mine") && f->ProjectNeedsSave) << road;
+        EXPECT_EQ(boxes_.Boxes().back().text, road % 2
+                                                  ? "Save current project first ?"
+                                                  : "Unable to write to " + Path("proj/taken.qor"));
+        Application().Reset();
+    }
+}

@@ -3,6 +3,7 @@
 #include "common/StartRecorder.h"
 #include "components/Msg.h"
 #include "editor/CreateDialog.h"
+#include "editor/DataWindow.h"
 #include "editor/FileListBox.h"
 #include "platform/Profile.h"
 
@@ -444,20 +445,28 @@ TEST_F(CreateTest, FilesThatCouldNotBeCopiedAreNamedInsteadOfReportingSuccess) {
     EXPECT_EQ(boxes_.Boxes().back().text.count("qor.fnd"), 1);
 }
 
-TEST_F(CreateTest, TheFolderDialogTakesNoFolderThatDoesNotExist) {
-    TSaveDialog dialog(nullptr);
-    dialog.Options = ofPathMustExist;
-    SetDialogHook({}); // the dialog itself
-    WhenModal([&] {
-        QWidget* shown = QApplication::activeModalWidget();
-        auto* name = shown->findChild<QLineEdit*>("fileNameEdit");
-        name->setText(Path("gone/x"));
-        QTest::keyClick(name, Qt::Key_Return);
-        EXPECT_TRUE(shown->isVisible());
-        shown->close();
-    });
-    EXPECT_FALSE(dialog.Execute());
-    EXPECT_EQ(boxes_.Boxes().size(), 1u);
+TEST_F(CreateTest, TheFileDialogsTakeNoFileInAFolderThatDoesNotExist) {
+    Open();
+    TSaveDialog folder(nullptr);
+    folder.Options = ofPathMustExist;
+    SetDialogHook({}); // the dialogs themselves
+    // A folder to copy into, a record's file in the item-table window.
+    for (TOpenDialog* dialog :
+         std::initializer_list<TOpenDialog*>{&folder, form_->Data->OpenDialog1}) {
+        boxes_.Clear();
+        WhenModal([&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            auto* name = shown->findChild<QLineEdit*>("fileNameEdit");
+            name->setText(Path("gone/x"));
+            QTest::keyClick(name, Qt::Key_Return);
+            EXPECT_TRUE(shown->isVisible());
+            shown->close();
+        });
+        EXPECT_FALSE(dialog->Execute());
+        ASSERT_EQ(boxes_.Boxes().size(), 1u);
+        EXPECT_TRUE(boxes_.Boxes()[0].text.endsWith("\r\nThe path does not exist.\r\nCheck "
+                                                    "the path and try again."));
+    }
 }
 
 TEST_F(CreateTest, TheTestRunStartsTheBuiltPlayer) {

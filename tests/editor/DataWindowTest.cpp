@@ -3,6 +3,7 @@
 #include "common/StartRecorder.h"
 #include "components/MediaFile.h"
 #include "components/Surface.h"
+#include "editor/CreateDialog.h"
 #include "editor/PictureWindow.h"
 #include "framework/dbcontrols/DBEdit.h"
 #include "framework/dbcontrols/DBGrid.h"
@@ -149,8 +150,8 @@ TEST_F(DataWindowTest, PickersMarkFilesOnTheCdAndImportShortcuts) {
     WriteShortcut(Path("links/Empty.url"), "");
     EditData(f, [this](TData* data) {
         EXPECT_TRUE(
-            data->OpenDialog1.Filter.startsWith("Bitmaps (*.bmp)|*.bmp|Mediafiles (*.wav;"));
-        EXPECT_TRUE(data->OpenDialog1.Filter.endsWith(
+            data->OpenDialog1->Filter.startsWith("Bitmaps (*.bmp)|*.bmp|Mediafiles (*.wav;"));
+        EXPECT_TRUE(data->OpenDialog1->Filter.endsWith(
             "|URLs (*.url)|*.url|EXE files (*.exe)|*.exe|Text files(*.htm*;*.txt;*.doc)|"
             "*.htm*;*.txt;*.doc|All files (*.*)|*.*"));
 
@@ -365,4 +366,45 @@ TEST_F(DataWindowTest, FindSearchesEveryFieldAndAsksItsOwnQuestion) {
     // Closed, the table is not searched.
     f->Data->OpenBtn->click();
     EXPECT_FALSE(f->Data->FindDialog1->isVisible());
+}
+
+TEST_F(DataWindowTest, EveryWindowOpensOverTheDesignWindowAndAReadOnlyTableShowsSo) {
+    QDir(root_).mkpath("prog/output");
+    WritePicture(Path("proj/p.bmp"), 120, 90);
+    TForm1* f = StartWithTable({{"song", "Photo", "", "", Path("proj/p.bmp")}});
+    QFile file(Path("proj/items.dbf")); // a record size its fields do not make: read-only
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(10));
+    ASSERT_TRUE(file.putChar(char(file.peek(1)[0] + 1)));
+    file.close();
+    f->show();
+    f->move(200, 60); // away from the middle of the screen
+    // Each window by a click on its button; the picture window from the item-table window.
+    for (auto [page, button, window] :
+         {std::tuple<QWidget*, QWidget*, TForm*>{f->TabSheet6, f->SpeedButton5, f->Entry},
+          {f->TabSheet4, f->BitBtn9, f->Data},
+          {f->TabSheet4, f->BitBtn3, f->Cr}}) {
+        f->PageControl1->setCurrentWidget(page);
+        WhenModal([&, window = window] {
+            EXPECT_EQ(window->frameGeometry().center(), f->frameGeometry().center());
+            if (window == f->Data) {
+                ClickAt(f->Data->SpeedButton3);
+                EXPECT_EQ(f->Pic->frameGeometry().center(), f->frameGeometry().center());
+                // The buttons that would change the read-only table do nothing and look it:
+                // their glyphs, in the middle, are no darker than a disabled caption.
+                const QColor grey = f->palette().color(QPalette::Disabled, QPalette::ButtonText);
+                for (const TNavigateBtn b : {nbInsert, nbDelete, nbEdit}) {
+                    QWidget* button = f->Data->DBNavigator1->Button(b);
+                    ClickAt(button);
+                    EXPECT_EQ(f->Data->Table1->State(), dsBrowse);
+                    const QImage glyph =
+                        button->grab({button->rect().center() - QPoint(6, 6), QSize(12, 12)})
+                            .toImage();
+                    for (int at = 0; at < 144; ++at)
+                        EXPECT_GE(qGray(glyph.pixel(at % 12, at / 12)), qGray(grey.rgb()) - 8);
+                }
+            }
+            window->close();
+        });
+        ClickAt(button);
+    }
 }

@@ -16,19 +16,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-
-// Who answers the item-table window's file dialog (the framework's, not the editor's): gets
-// its title, filter entry and file name, and answers the chosen file or none. Returns what
-// puts the previous answerer back.
-using TItemTableDialogAnswer = std::function<std::optional<QString>(
-    const QString& title, int filterIndex, const QString& fileName)>;
-std::function<void()> AnswerItemTableDialogs(TItemTableDialogAnswer answer);
 
 // The editor's windows in this process, its program file in "prog" of a temporary folder and
 // projects in "proj" beside it. File, font and colour dialogs answer from a queue the test
@@ -55,8 +49,8 @@ protected:
         Application().Reset();
         Application().Title = QStringLiteral("Tavolin 1.1");
         Orvello::TForm1::CachedCdDriveLetter.clear();
-        previousDialogs_ = Orvello::SetDialogHook([this](Orvello::TCommonDialog& d) {
-            if (auto* file = qobject_cast<Orvello::TOpenDialog*>(&d))
+        previousDialogs_ = SetDialogHook([this](TCommonDialog& d) {
+            if (auto* file = qobject_cast<TOpenDialog*>(&d))
                 seen_.push_back({file->Title, file->FilterIndex, file->FileName});
             if (answers_.empty())
                 return false;
@@ -72,25 +66,10 @@ protected:
         Shell::SetDesktopOpener(QStringLiteral(ORV_RECORDARGS));
         media_ = std::make_shared<TSimulatedMediaSystem>();
         previousMedia_ = SetMediaSystem(media_);
-        // The item-table window's own file dialog answers from its queue too.
-        restoreItemTableDialogs_ =
-            AnswerItemTableDialogs([this](const QString& title, int filterIndex,
-                                          const QString& fileName) -> std::optional<QString> {
-                seen_.push_back({title, filterIndex, fileName});
-                if (fileAnswers_.empty() || fileAnswers_.front().isEmpty()) {
-                    if (!fileAnswers_.empty())
-                        fileAnswers_.pop_front();
-                    return std::nullopt;
-                }
-                const QString answer = fileAnswers_.front();
-                fileAnswers_.pop_front();
-                return answer;
-            });
     }
     void TearDown() override {
         Application().Reset();
-        Orvello::SetDialogHook(previousDialogs_);
-        restoreItemTableDialogs_();
+        SetDialogHook(previousDialogs_);
         SetWinHelpHook(previousHelp_);
         Shell::SetDesktopOpener(QString());
         SetMediaSystem(previousMedia_);
@@ -98,7 +77,7 @@ protected:
     }
 
     // The item-table window's file dialog chooses this file next; an empty name cancels it.
-    void ChooseInData(const QString& file) { fileAnswers_.push_back(file); }
+    void ChooseInData(const QString& file) { file.isEmpty() ? Cancel() : Choose(file); }
 
     // Creates the editor's windows as the program does.
     Orvello::TForm1* Start(std::vector<Volumes::MountEntry> mounts = {}) {
@@ -108,23 +87,41 @@ protected:
 
     // The next file dialog chooses this file; the next one is cancelled.
     void Choose(const QString& file) {
-        answers_.push_back([file](Orvello::TCommonDialog& d) {
-            if (auto* f = qobject_cast<Orvello::TOpenDialog*>(&d))
+        answers_.push_back([file](TCommonDialog& d) {
+            if (auto* f = qobject_cast<TOpenDialog*>(&d))
                 f->FileName = file;
             return true;
         });
     }
     void Cancel() {
-        answers_.push_back([](Orvello::TCommonDialog&) { return false; });
+        answers_.push_back([](TCommonDialog&) { return false; });
     }
     // The next dialog is answered by the function given.
-    void Answer(std::function<bool(Orvello::TCommonDialog&)> answer) {
+    void Answer(std::function<bool(TCommonDialog&)> answer) {
         answers_.push_back(std::move(answer));
     }
 
     // Runs `action` once a modal window has come up (it runs in the window's modal loop).
     static void WhenModal(std::function<void()> action) {
         QTimer::singleShot(0, [action = std::move(action)] { action(); });
+    }
+
+    // Clicks a control at its place in its window, which must show it there.
+    static void ClickAt(QWidget* control) {
+        QWidget* window = control->window();
+        const QPoint at = control->mapTo(window, control->rect().center());
+        QWidget* shown = window->childAt(at);
+        ASSERT_TRUE(shown == control || control->isAncestorOf(shown));
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->mapFrom(window, at));
+    }
+
+    // Chooses an item of a drop-down list by keys sent to it at its place in its window.
+    static void PickAt(QComboBox* box, int index) {
+        QWidget* window = box->window();
+        ASSERT_EQ(window->childAt(box->mapTo(window, box->rect().center())), box);
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
     }
 
     // Chooses an item of a list as the author does, so that its handler runs.
@@ -236,13 +233,11 @@ protected:
     QString startFolder_;
     MessageBoxAnswerer boxes_;
     Orvello::TForm1* form_ = nullptr;
-    std::deque<std::function<bool(Orvello::TCommonDialog&)>> answers_;
+    std::deque<std::function<bool(TCommonDialog&)>> answers_;
     std::vector<DialogSeen> seen_;
     std::vector<HelpCall> help_;
-    Orvello::TDialogHook previousDialogs_;
+    TDialogHook previousDialogs_;
     TWinHelpHook previousHelp_;
-    std::deque<QString> fileAnswers_;
-    std::function<void()> restoreItemTableDialogs_;
     std::shared_ptr<TSimulatedMediaSystem> media_;
     std::shared_ptr<TMediaSystem> previousMedia_;
 };

@@ -36,16 +36,45 @@ TEST_F(EditorTest, TheCopyrightLineTakesTheBaseColourOnlyOverAVerticalGradientOr
     ChooseItem(f->ComboBox1, 10); // Red
     EXPECT_EQ(ColorOf(f->Copyright), clWhite);
 
-    // Vertical, then a start colour: the copyright line takes the base colour. Choosing the
-    // style alone does not recolour it.
+    // Vertical: the copyright line takes the base colour, and back on the end colour with
+    // horizontal.
     ChooseItem(f->ComboBox3, 0);
     EXPECT_EQ(f->Gradient1->Style(), gsVertical);
-    EXPECT_EQ(ColorOf(f->Copyright), clWhite);
+    EXPECT_EQ(ColorOf(f->Copyright), clRed);
     ChooseItem(f->ComboBox1, 7); // Navy
     EXPECT_EQ(ColorOf(f->Copyright), clNavy);
     ChooseItem(f->ComboBox3, 1);
     EXPECT_EQ(f->Gradient1->Style(), gsHorizontal);
-    EXPECT_EQ(ColorOf(f->Copyright), clNavy);
+    EXPECT_EQ(ColorOf(f->Copyright), clWhite);
+}
+
+TEST_F(EditorTest, ThePagesShowTheMenuAsItWillBeBeforeSaveAndAfterOpenInAnyOrderOfChoosing) {
+    // Teal to white: the menu shows its copyright line on the start colour when vertical,
+    // else on the end colour.
+    for (const auto& [style, shown] : {std::pair{0, clTeal}, std::pair{1, clWhite}}) {
+        std::array<int, 3> order = {0, 1, 2};
+        do {
+            TForm1* f = Start();
+            f->show();
+            f->PageControl1->setCurrentWidget(f->TabSheet3);
+            const std::pair<QComboBox*, int> choices[] = {
+                {f->ComboBox3, style}, {f->ComboBox1, 11}, {f->ComboBox2, 1}};
+            for (const int i : order)
+                PickAt(choices[i].first, choices[i].second);
+            EXPECT_EQ(ColorOf(f->Copyright), shown) << order[0] << order[1];
+            for (QWidget* command : {f->BitBtn1, f->BitBtn4}) { // Save, then Open
+                Choose(Path("proj/p.qor"));
+                ClickAt(command);
+            }
+            EXPECT_EQ(ColorOf(f->Copyright), shown) << order[0] << order[1];
+            // Every edit shows the start of its text; the author's keys move the cursor.
+            for (const TEdit* edit : f->findChildren<TEdit*>())
+                EXPECT_EQ(edit->cursorPosition(), 0) << edit->text().toStdString();
+            QTest::keyClick(f->ActionBtn, Qt::Key_End);
+            EXPECT_EQ(f->ActionBtn->cursorPosition(), f->ActionBtn->text().size());
+            Application().Reset();
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 TEST_F(EditorTest, CopyrightTextTheColourOfItsBackgroundTurnsToTheOtherOne) {
@@ -281,7 +310,7 @@ TEST_F(EditorTest, TheSubTitleTakesNoMoreTypingPastItsLimitButKeepsALongerText) 
     const QString loaded(1023, 'x');
     f->Title2->setText(loaded);
     EXPECT_EQ(f->Title2->text(), loaded);
-    f->Title2->end(false);
+    QTest::keyClick(f->Title2, Qt::Key_End);
     QTest::keyClick(f->Title2, Qt::Key_Backspace);
     EXPECT_EQ(f->Title2->text().size(), 1022);
 }

@@ -258,10 +258,15 @@ TEST_F(MenuWindowTest, PickersFillTheRecordAndImportShortcuts) {
     TData* data = showData(form);
     EXPECT_TRUE(data->DBEdit4->isHidden());
 
-    QList<TOpenDialog> asked;
+    struct Asked {
+        int FilterIndex;
+        QString Filter, InitialDir;
+    };
+    QList<Asked> asked;
     QString answer;
-    TOpenDialog::SetHook([&](TOpenDialog& dialog) {
-        asked << dialog;
+    SetDialogHook([&](TCommonDialog& d) {
+        auto& dialog = static_cast<TOpenDialog&>(d);
+        asked << Asked{dialog.FilterIndex, dialog.Filter, dialog.InitialDir};
         dialog.FileName = answer;
         return !answer.isEmpty();
     });
@@ -305,7 +310,7 @@ TEST_F(MenuWindowTest, PickersFillTheRecordAndImportShortcuts) {
     EXPECT_EQ(rows[1].mid(0, 3), (QStringList{"grp02", "A name longer than thirty char ...",
                                               "A name longer than thirty characters"}));
     EXPECT_EQ(rows[2], (Row{"grp02", "Home ...", "Home", "", "", "http://example.org/"}));
-    TOpenDialog::SetHook(nullptr);
+    SetDialogHook(nullptr);
 }
 
 TEST_F(MenuWindowTest, OpenCopyAndTheEnterKey) {

@@ -84,13 +84,15 @@ void TApplication::ShowException(const std::exception& e) {
     MessageBox(text, Title, MB_OK | MB_ICONSTOP);
 }
 
-void TApplication::SafeCall(QObject* sender, const std::function<void()>& handler) {
+bool TApplication::SafeCall(QObject* sender, const std::function<void()>& handler) {
     try {
         handler();
+        return true;
     } catch (const EHalt&) {
         throw;
     } catch (...) {
         HandleCurrentException(sender);
+        return false;
     }
 }
 

@@ -51,8 +51,9 @@ public:
     // The default error box: the text as a stop box captioned with the title.
     void ShowException(const std::exception& e);
 
-    // Runs a handler and routes what it raises to HandleException. EHalt passes through.
-    void SafeCall(QObject* sender, const std::function<void()>& handler);
+    // Runs a handler and routes what it raises to HandleException; false when it raised.
+    // EHalt passes through.
+    bool SafeCall(QObject* sender, const std::function<void()>& handler);
 
     // The message box of the application: owned by the main form, the other forms disabled
     // while it is up.

@@ -34,15 +34,19 @@ public:
     explicit TRadioButton(QWidget* parent = nullptr);
 };
 
-// OnChange runs on every change of the text. A text set by the program shows from its start.
+// OnChange runs on every change of the text. A text set by the program shows from its start,
+// also when it is the text the edit had: only the user moves the cursor from there.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TEdit(QWidget* parent = nullptr);
     TNotifyEvent OnChange;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    bool typing_ = false;
+    int userEvents_ = 0; // the user's events being handled: the cursor moves are the user's
 };
 
 // A widget that answers a click of the left button (pressed and let go over it) with OnClick.

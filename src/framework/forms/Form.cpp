@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 // Hears the events of a form and of its window, the window once the form has one.
 class TFormListener : public QObject {
@@ -137,6 +139,23 @@ private:
     bool watching_ = false;
     QMargins frame_;
 };
+
+namespace {
+
+// Where a frame of the size given stands in the middle of the owner's frame, kept on the
+// owner's screen; a frame larger than the screen shows its top left corner.
+QPoint frameOver(const QWidget* owner, QSize size) {
+    QRect box(QPoint(), size);
+    box.moveCenter(owner->frameGeometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - size.width() + 1)));
+        box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - size.height() + 1)));
+    }
+    return box.topLeft();
+}
+
+} // namespace
 
 TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
@@ -296,8 +315,10 @@ void TForm::keyPressEvent(QKeyEvent* event) {
 
 void TForm::closeEvent(QCloseEvent* event) {
     bool canClose = true;
-    if (OnCloseQuery)
-        Application().SafeCall(this, [&] { OnCloseQuery(this, canClose); });
+    // A close question that failed has not been answered: the window stays, and with it
+    // whatever the question was about.
+    if (OnCloseQuery && !Application().SafeCall(this, [&] { OnCloseQuery(this, canClose); }))
+        canClose = false;
     if (!canClose) {
         event->ignore();
         return;
@@ -317,6 +338,11 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 void TForm::showEvent(QShowEvent* event) {
+    if (shownOver_)
+        PlaceFrame([this, owner = shownOver_](const QMargins& frame) {
+            return owner ? frameOver(owner->window(), size().grownBy(frame))
+                         : geometry().topLeft() - QPoint(frame.left(), frame.top());
+        });
     QWidget::showEvent(event);
     fire(OnShow);
     if (!activatedOnce_) {

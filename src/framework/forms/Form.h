@@ -27,7 +27,8 @@ using TCloseEvent = std::function<void(QObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(QObject* sender, bool& canClose)>;
 
 // A top-level window with the lifecycle events the windows are written against. Handlers
-// run under the application's error handler: what they raise is shown, not propagated.
+// run under the application's error handler: what they raise is shown, not propagated; a
+// close question that raises keeps the window open.
 // OnActivate runs at every activation; the first one also comes when the platform never
 // activates the window by itself (no window manager), so a window can rely on it.
 // Return on a focused push button clicks it; Return that no other control takes clicks the
@@ -88,6 +89,10 @@ public:
     // The window system has changed the window's frame (its size): the placement, while in
     // force, places the window again. The platform's notice comes here.
     void FrameChanged();
+    // Each time the window is shown, its frame goes to the middle of `owner`'s window, kept
+    // within the owner's screen: without a window manager it would stand at the screen's
+    // corner.
+    void SetShownOver(QWidget* owner) { shownOver_ = owner; }
 
 protected:
     bool event(QEvent* event) override;
@@ -100,6 +105,7 @@ private:
     void fire(const TNotifyEvent& handler);
 
     QPointer<TFramePlacer> framePlacer_;
+    QPointer<QWidget> shownOver_;
     QPointer<QAbstractButton> cancelButton_;
     TFormStyle formStyle_ = fsNormal;
     bool activatedOnce_ = false;

@@ -5,9 +5,8 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleOption>
 
 namespace {
 
@@ -292,9 +291,12 @@ public:
             draw(p, glyph_);
         }
         if (mode == QIcon::Disabled) {
-            QStyleOption option;
-            option.palette = QApplication::palette();
-            made = QApplication::style()->generatedIconPixmap(mode, made, &option);
+            // In the grey of a disabled button's caption: the style's own dimming leaves a dark
+            // glyph nearly as dark as an enabled one.
+            QPainter p(&made);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(made.rect(),
+                       QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
         }
         made_.insert(key, made);
         return made;

@@ -1,25 +1,59 @@
 #include "framework/forms/OpenDialog.h"
 
-#include <QApplication>
+#include "framework/forms/MessageBox.h"
+#include "platform/Files.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLocale>
 #include <QSplitter>
 #include <QTreeView>
-#include <utility>
 
 namespace {
-
-TOpenDialog::THook& hook() {
-    static TOpenDialog::THook h;
-    return h;
-}
 
 // "*.*" means every file, as on the system the masks come from.
 QString FileDialogMask(const QString& mask) {
     return mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
 }
+
+// The extension a filter entry of one "*.ext" mask stands for; empty for any other.
+QString singleExtension(const TFileFilterEntry& entry) {
+    if (entry.Masks.size() != 1 || !entry.Masks[0].startsWith(QLatin1String("*.")))
+        return QString();
+    const QString ext = entry.Masks[0].mid(2);
+    return ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')) ? QString() : ext;
+}
+
+// A file dialog that refuses, with the application's message box, a name in a folder that does
+// not exist when the path must exist and a file that does not exist when the file must, and
+// stays open for another.
+class TFileDialog : public QFileDialog {
+public:
+    TFileDialog(QWidget* owner, const QString& title, TOpenOptions options)
+        : QFileDialog(owner, title), options_(options) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const QString file = files.isEmpty() ? QString() : files[0];
+        const QString folder = Files::ExtractFilePath(file);
+        QString refusal;
+        if ((options_ & ofPathMustExist) && !folder.isEmpty() && !QDir(folder).exists())
+            refusal = QStringLiteral("The path does not exist.\r\nCheck the path and try again.");
+        else if ((options_ & ofFileMustExist) && !file.isEmpty() && !Files::FileExists(file))
+            refusal = QStringLiteral("File not found.\r\nCheck the file name and try again.");
+        if (!refusal.isEmpty()) {
+            MessageBoxA(this, Files::NativePath(file) + QStringLiteral("\r\n") + refusal,
+                        windowTitle(), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    TOpenOptions options_;
+};
 
 } // namespace
 
@@ -72,26 +106,40 @@ int FileFilterIndexOf(const QString& filter, const QString& nameFilter) {
     return 0;
 }
 
-bool TOpenDialog::Execute(QWidget* owner) {
-    if (hook())
-        return hook()(*this);
-    QFileDialog dialog(owner ? owner : QApplication::activeWindow(), Title);
+TOpenDialog::TOpenDialog(QWidget* owner) : TCommonDialog(owner) {}
+
+void TOpenDialog::Decorate(QFileDialog&) {}
+
+bool TOpenDialog::Run() {
+    // The dialog's own checks would answer in boxes of their own; these answer in the
+    // application's.
+    TFileDialog dialog(Owner(), Title, Options & (ofPathMustExist | ofFileMustExist));
+    const std::vector<TFileFilterEntry> entries = FileFilterEntries(Filter);
     PrepareFileDialog(dialog, Filter, FilterIndex);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile
-                                                   : QFileDialog::AnyFile);
-    if (!InitialDir.isEmpty())
-        dialog.setDirectory(InitialDir);
+    const auto suffixFor = [&](const QString& nameFilter) {
+        const int i = FileFilterIndexOf(Filter, nameFilter);
+        const QString ext = i > 0 ? singleExtension(entries[size_t(i - 1)]) : QString();
+        return ext.isEmpty() ? DefaultExt : ext;
+    };
+    dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
+    dialog.setAcceptMode(SaveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
+    const QString folder = Files::ExtractFilePath(FileName);
+    dialog.setDirectory(Files::NativePath(folder.isEmpty() ? InitialDir : folder));
     if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
+        dialog.selectFile(Files::ExtractFileName(FileName));
+    Decorate(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    FileName = dialog.selectedFiles().first();
+    FileName = dialog.selectedFiles().constFirst();
     if (const int chosen = FileFilterIndexOf(Filter, dialog.selectedNameFilter()))
         FilterIndex = chosen;
     return true;
 }
 
-TOpenDialog::THook TOpenDialog::SetHook(THook h) {
-    return std::exchange(hook(), std::move(h));
+TSaveDialog::TSaveDialog(QWidget* owner) : TOpenDialog(owner) {
+    SaveMode = true;
 }

@@ -1,41 +1,53 @@
 #pragma once
 
+#include "framework/forms/CommonDialog.h"
+
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 class QFileDialog;
-class QWidget;
 
 enum TOpenOption : unsigned {
     ofHideReadOnly = 0x1,
     ofPathMustExist = 0x2,
     ofFileMustExist = 0x4,
+    ofOverwritePrompt = 0x8,
 };
 using TOpenOptions = unsigned;
 
-// The framework's dialog that chooses one file to open. The filter is "text|masks|text|masks"
-// (masks separated by ";"), FilterIndex counts its entries from 1; the dialog starts in
-// InitialDir and answers the chosen file's full path in FileName and the entry in use in
-// FilterIndex.
-class TOpenDialog {
+// The dialog that chooses a file to open. The filter is "text|masks|text|masks" (masks
+// separated by ";"), FilterIndex counts its entries from 1; the dialog starts in the folder of
+// FileName, else in InitialDir, and answers the chosen file's full path in FileName and the
+// entry in use in FilterIndex. A name in a folder that does not exist, when the path must
+// exist, or a file that does not exist, when the file must, is refused with a message and the
+// dialog stays for another.
+class TOpenDialog : public TCommonDialog {
+    Q_OBJECT
 public:
+    explicit TOpenDialog(QWidget* owner);
     QString Title;
     QString Filter;
     int FilterIndex = 1;
+    // Appended to a name typed without extension when the chosen filter names none itself.
+    QString DefaultExt;
     QString InitialDir;
     QString FileName;
     TOpenOptions Options = ofHideReadOnly;
+    // Chooses the name of a file to write rather than one to open.
+    bool SaveMode = false;
 
-    // Shows the dialog modally; true when the user chose a file.
-    bool Execute(QWidget* owner = nullptr);
+protected:
+    bool Run() override;
+    // What a kind of open dialog adds to the file dialog (a preview) before it shows.
+    virtual void Decorate(QFileDialog& dialog);
+};
 
-    // Who answers the open dialogs instead of a person: tests and headless runs install one.
-    // It gets the dialog as it would be shown and sets FileName (and FilterIndex) like the
-    // user. Returns the previous hook.
-    using THook = std::function<bool(TOpenDialog& dialog)>;
-    static THook SetHook(THook hook);
+// The dialog that chooses the name of a file to save.
+class TSaveDialog : public TOpenDialog {
+    Q_OBJECT
+public:
+    explicit TSaveDialog(QWidget* owner);
 };
 
 // One entry of a "text|masks|..." filter: its text and its masks as a file dialog takes them.
