@@ -282,10 +282,10 @@ bool DiskFile::RollBack() {
     return ok;
 }
 
-bool DiskFile::HoldUpdates() {
-    if (mode_ != Mode::Shared || holding_)
+bool DiskFile::HoldUpdates(bool reading) {
+    if (!(reading ? Shared() : mode_ == Mode::Shared) || holding_)
         return true;
-    holding_ = FileLock::HoldUpdates(fd_);
+    holding_ = FileLock::HoldUpdates(fd_, reading);
     return holding_;
 }
 

@@ -81,7 +81,12 @@ public:
     // Keeps other programs from changing the file while one change of it (and of the files
     // that belong to it) is under way; one that holds it the same way waits meanwhile. Only a
     // file other programs may write is held. False when another program held it too long.
-    bool HoldUpdates();
+    //
+    // With `reading`, the hold keeps other programs' changes out while this one reads what a
+    // change would leave half made (a count in one file checked against another file), and
+    // lets other readers in beside it: it waits for a change under way, and a change waits
+    // for it. Any opening of a file others may write can hold it so, one for reading too.
+    bool HoldUpdates(bool reading = false);
     void ReleaseUpdates();
 
     // For tests, in every build: the writes and truncates of every file of the program are

@@ -196,13 +196,25 @@ void FileLock::ShareWrites() {
     share_ = Share::ShareAll;
 }
 
-bool FileLock::HoldUpdates(int fd) {
+namespace {
+
+void (*waitObserver)() = nullptr;
+
+} // namespace
+
+void FileLock::WhenWaiting(void (*observer)()) {
+    waitObserver = observer;
+}
+
+bool FileLock::HoldUpdates(int fd, bool reading) {
     for (int tries = 0;; ++tries) {
-        const int error = setLock(fd, F_WRLCK, UpdateByte);
+        const int error = setLock(fd, reading ? F_RDLCK : F_WRLCK, UpdateByte);
         if (error == 0 || unsupported(error))
             return true;
         if ((error != EAGAIN && error != EACCES) || tries >= UpdateTries)
             return false;
+        if (waitObserver)
+            waitObserver();
         const timespec pause{0, UpdatePauseNs};
         nanosleep(&pause, nullptr);
     }

@@ -18,7 +18,8 @@
 // of Writing ones, DenyWrite fails beside another DenyWrite or Writing opening and Writing
 // beside a DenyWrite one, and Exclusive succeeds only on a file no other program has open.
 //
-// A third byte is held by one program at a time while it changes a file that several write.
+// A third byte is held by one program at a time while it changes a file that others use, and
+// by any number of readers at once while they read what a change would leave half made.
 //
 // Within this program the openings of one file do not hold each other back (the program
 // shares its open files by name and decides itself): they hold, together, the strongest share
@@ -42,11 +43,16 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     Share Held() const { return share_; }
-    // Holds the change byte of the file open as `fd` (for writing), waiting while another
-    // program holds it; false when it held it too long. The file system may keep no locks:
-    // then nothing is held, and true.
-    static bool HoldUpdates(int fd);
+    // Holds the change byte of the file open as `fd`, waiting while another program holds it
+    // in a way that keeps this hold out; false when it held it too long. A change holds it
+    // alone (the file open for writing); a reader (`reading`, any opening) holds it beside
+    // other readers, so that what it reads is never a change half made, and a change waits
+    // for it. The file system may keep no locks: then nothing is held, and true.
+    static bool HoldUpdates(int fd, bool reading = false);
     static void ReleaseUpdates(int fd);
+    // For tests: called each time a hold finds the byte held by another program, before it
+    // waits (null for nothing).
+    static void WhenWaiting(void (*observer)());
     // This opening no longer needs more than ShareAll.
     void ShareWrites();
 

@@ -8,9 +8,9 @@ QString NotPutBack(const QString& path) {
     return QStringLiteral("The file \"%1\" could not be put back as it was.").arg(path);
 }
 
-void RaiseBeingChanged(const QString& path) {
-    throw EInOutError(
-        QStringLiteral("Cannot change file \"%1\": another program is changing it.").arg(path));
+void RaiseBeingChanged(const QString& path, bool reading) {
+    throw EInOutError(QStringLiteral("Cannot %1 file \"%2\": another program is changing it.")
+                          .arg(reading ? QLatin1String("read") : QLatin1String("change"), path));
 }
 
 void RaiseNotPutBack(std::exception_ptr error, const QStringList& paths) {

@@ -18,8 +18,9 @@ QString NotPutBack(const QString& path);
 // Raises `error` again, its message followed by the words for each of `paths`.
 [[noreturn]] void RaiseNotPutBack(std::exception_ptr error, const QStringList& paths);
 
-// Raises EInOutError for a file another program kept changing too long to wait for.
-[[noreturn]] void RaiseBeingChanged(const QString& path);
+// Raises EInOutError for a file another program kept changing too long to wait for, to
+// change it or (`reading`) to read it.
+[[noreturn]] void RaiseBeingChanged(const QString& path, bool reading = false);
 
 // What a file's RollBack answers: whether its disk file was put back (`putBack`) and what it
 // keeps in memory of the file could be put back with `restore`.
@@ -53,13 +54,18 @@ template <class Files, class Change> void Run(const Files& files, Change change)
             file->EndUndo();
 }
 
+// What a hold is for: a change, or a read of what a change would leave half made.
+enum class THoldFor { Changing, Reading };
+
 // Holds a table file against other programs' changes while it lives: a change that reads what
-// the file holds and writes after it is made by one program at a time.
+// the file holds and writes after it is made by one program at a time. A hold for reading
+// lets other readers in beside it, and waits for a change under way: the table's files read
+// meanwhile are as a change left them, never half way through one.
 template <class File> class THold {
 public:
-    explicit THold(File* file) : file_(file) {
+    explicit THold(File* file, THoldFor purpose = THoldFor::Changing) : file_(file) {
         if (file_)
-            file_->HoldUpdates();
+            file_->HoldUpdates(purpose == THoldFor::Reading);
     }
     ~THold() {
         if (file_)

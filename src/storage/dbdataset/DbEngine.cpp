@@ -109,6 +109,9 @@ void TDbfEngine::OpenIndexFile(const QString& fileName, const QString& sortField
         if (!QFileInfo::exists(fileName))
             create = 1;
         if (create == 0) {
+            // The tree and the table's count as another program's change left them: a post
+            // half made (a record without its key, a page split half way) is no damage.
+            const allornothing::THold<TPagedFile> steady(dbfFile_, allornothing::THoldFor::Reading);
             try {
                 file = new TIndexFile(fileName, 0, false, false);
             } catch (const EInOutError&) {

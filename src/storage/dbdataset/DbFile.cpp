@@ -2,6 +2,7 @@
 
 #include "framework/data/Notices.h"
 #include "platform/Clock.h"
+#include "storage/dbase/AllOrNothing.h"
 #include "storage/dbase/DbfLayout.h"
 #include "storage/dbase/TableText.h"
 
@@ -110,18 +111,24 @@ TDbfFile::TDbfFile(const QString& fileName, int recreate, bool autoCreate, bool 
       fieldDefs_(std::make_unique<TDbfFieldDefs>()) {
     if (IsNew() || recreate == 1)
         return;
-    SetHeaderSize(HeaderLength);
-    level_ = LevelOfVersion(quint8(Header()[HdrVersion]));
-    // A header region shorter than the header itself has no record size to take; it is
-    // refused as ReadFieldDefs would refuse it.
-    const int headerSize = HeaderWord(HdrHeaderSize);
-    if (headerSize < HeaderLength) {
-        const TDescriptorForm& form = formOfLevel(level_);
-        throw EDbfFileError(fieldCountError((headerSize - form.Start) / form.Size, MaxFields));
+    quint32 inHeader = 0;
+    {
+        // The header's count and the file's size as another program's change left them, not
+        // half way through one; the notice waits until the hold is given up.
+        const allornothing::THold<TPagedFile> hold(this, allornothing::THoldFor::Reading);
+        SetHeaderSize(HeaderLength);
+        level_ = LevelOfVersion(quint8(Header()[HdrVersion]));
+        // A header region shorter than the header itself has no record size to take; it is
+        // refused as ReadFieldDefs would refuse it.
+        const int headerSize = HeaderWord(HdrHeaderSize);
+        if (headerSize < HeaderLength) {
+            const TDescriptorForm& form = formOfLevel(level_);
+            throw EDbfFileError(fieldCountError((headerSize - form.Start) / form.Size, MaxFields));
+        }
+        SetHeaderSize(headerSize);
+        SetRecordSize(HeaderWord(HdrRecordSize));
+        inHeader = get32(Header() + HdrRecordCount);
     }
-    SetHeaderSize(headerSize);
-    SetRecordSize(HeaderWord(HdrRecordSize));
-    const quint32 inHeader = get32(Header() + HdrRecordCount);
     if (inHeader != quint32(RecordCount())) {
         ShowMessage("Invalid Record Count," + CR +
                     "RecordCount in Hdr : " + QString::number(inHeader) + CR +

@@ -186,9 +186,9 @@ void TPagedFile::RestoreState() {
     UpdateRecordCount();
 }
 
-void TPagedFile::HoldUpdates() {
-    if (!stream_->HoldUpdates())
-        allornothing::RaiseBeingChanged(path_);
+void TPagedFile::HoldUpdates(bool reading) {
+    if (!stream_->HoldUpdates(reading))
+        allornothing::RaiseBeingChanged(path_, reading);
 }
 
 void TPagedFile::ReleaseUpdates() noexcept {

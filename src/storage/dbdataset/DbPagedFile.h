@@ -99,9 +99,10 @@ public:
     void BeginUndo();
     void EndUndo();
     bool RollBack() noexcept;
-    // Holds the file against other programs' changes while a change is under way; raises
-    // EInOutError when another program held it too long.
-    void HoldUpdates();
+    // Holds the file against other programs' changes while a change is under way, or, with
+    // `reading`, while what a change would leave half made is read (beside other readers);
+    // raises EInOutError when another program held it too long.
+    void HoldUpdates(bool reading = false);
     void ReleaseUpdates() noexcept;
 
 protected:

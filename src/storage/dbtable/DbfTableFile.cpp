@@ -3,6 +3,7 @@
 #include "framework/data/DateStamp.h"
 #include "framework/data/Notices.h"
 #include "platform/Clock.h"
+#include "storage/dbase/AllOrNothing.h"
 #include "storage/dbase/DbfLayout.h"
 
 #include <QChar>
@@ -48,12 +49,19 @@ TDbfFile::TDbfFile(const QString& path, TPagedMode mode)
         header_[29] = char(0x58);
         return;
     }
-    ReadExact(0, header_.data(), HeaderLength);
+    int counted = 0;
+    {
+        // The header's count and the file's size as another program's change left them, not
+        // half way through one (a post that is put back); the notice waits until the hold is
+        // given up.
+        const allornothing::THold<TPagedFile> hold(this, allornothing::THoldFor::Reading);
+        ReadExact(0, header_.data(), HeaderLength);
+        SetHeaderSize(get16(header_, 8));
+        SetRecordSize(get16(header_, 10));
+        counted = RecordCount();
+    }
     level_ = LevelOfVersion(Version());
-    SetHeaderSize(get16(header_, 8));
-    SetRecordSize(get16(header_, 10));
     const quint32 inHeader = get32(header_, 4);
-    const int counted = RecordCount();
     if (inHeader != quint32(counted)) {
         showNotice("Invalid Record Count," + CR + "RecordCount in Hdr : " +
                    QString::number(inHeader) + CR + "expected : " + QString::number(counted));

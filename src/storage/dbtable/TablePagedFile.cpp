@@ -330,9 +330,9 @@ bool TPagedFile::RollBack() noexcept {
     return allornothing::Restored(ok, [this] { RestoreState(); });
 }
 
-void TPagedFile::HoldUpdates() {
-    if (disk_ && !disk_->HoldUpdates())
-        allornothing::RaiseBeingChanged(path_);
+void TPagedFile::HoldUpdates(bool reading) {
+    if (disk_ && !disk_->HoldUpdates(reading))
+        allornothing::RaiseBeingChanged(path_, reading);
 }
 
 void TPagedFile::ReleaseUpdates() noexcept {

@@ -95,9 +95,10 @@ public:
     void BeginUndo();
     void EndUndo();
     bool RollBack() noexcept;
-    // Holds the file against other programs' changes while a change is under way (a file
-    // others may write only); raises EInOutError when another program held it too long.
-    void HoldUpdates();
+    // Holds the file against other programs' changes while a change is under way, or, with
+    // `reading`, while what a change would leave half made is read (beside other readers); a
+    // file others may write only. Raises EInOutError when another program held it too long.
+    void HoldUpdates(bool reading = false);
     void ReleaseUpdates() noexcept;
     // Measures the file anew, whatever its mode: what is on disk counts, not what this
     // opening saw last.
