@@ -127,10 +127,12 @@ text=("$bare" "$width" "$height" "$left" "$top" "Example Menu")
 : >"$work/player"
 : >"$work/bare"
 : >"$work/text"
+# The player always follows the empty window: one that has just read the fonts would leave
+# them warm in the caches for it.
 for ((i = 0; i < runs; i++)); do
   measure "$target" "${player[@]}" >>"$work/player"
-  measure "$target" "$bare" "$width" "$height" "$left" "$top" >>"$work/bare"
   measure "$target" "${text[@]}" >>"$work/text"
+  measure "$target" "$bare" "$width" "$height" "$left" "$top" >>"$work/bare"
 done
 
 p="$(median <"$work/player")"
