@@ -3,9 +3,12 @@
 # mapped on screen at its final place, against a bare Qt widget window of the same size at the
 # same place. Both run on the example project's screen (a fresh Xvfb server without a window
 # manager), several times and interleaved; the script prints the median of each and their
-# ratio. RUNS sets the number of runs of each (21 by default: with fewer, a busy machine moves
-# the medians). The programs are built in BUILD_DIR (build-bench by default) as a release
-# build (-O2). Both run inside one session bus of their own, as on a desktop: without one,
+# ratio. A third program, interleaved as well, is the bare window with one line of text: it
+# has the system's fonts read and a first text laid out before it is mapped, which any window
+# that shows text pays and the empty one never does; the ratio to it is what the player adds
+# beyond that. RUNS sets the number of runs of each (21 by default: with fewer, a busy machine
+# moves the medians). The programs are built in BUILD_DIR (build-bench by default) as a release
+# build (-O2). All of them run inside one session bus of their own, as on a desktop: without one,
 # the first text a window shows makes Qt's accessibility bridge start a bus by itself, a cost
 # no desktop user pays.
 set -euo pipefail
@@ -119,17 +122,25 @@ target="$(learn)"
 [ -n "$target" ] || { echo "the player showed no window" >&2; exit 1; }
 IFS=',x' read -r left top width height <<<"$target"
 measure "$target" "$bare" "$width" "$height" "$left" "$top" >/dev/null
+text=("$bare" "$width" "$height" "$left" "$top" "Example Menu")
 
 : >"$work/player"
 : >"$work/bare"
+: >"$work/text"
+# The player always follows the empty window: one that has just read the fonts would leave
+# them warm in the caches for it.
 for ((i = 0; i < runs; i++)); do
   measure "$target" "${player[@]}" >>"$work/player"
+  measure "$target" "${text[@]}" >>"$work/text"
   measure "$target" "$bare" "$width" "$height" "$left" "$top" >>"$work/bare"
 done
 
 p="$(median <"$work/player")"
 b="$(median <"$work/bare")"
+t="$(median <"$work/text")"
 echo "window ${width}x${height} at ${left},${top}; $runs runs each, interleaved"
 echo "player:      median ${p} ms  ($(sort -n "$work/player" | tr '\n' ' '))"
 echo "bare window: median ${b} ms  ($(sort -n "$work/bare" | tr '\n' ' '))"
+echo "with text:   median ${t} ms  ($(sort -n "$work/text" | tr '\n' ' '))"
 awk -v p="$p" -v b="$b" 'BEGIN { printf "ratio:       %.2f\n", p / b }'
+awk -v p="$p" -v t="$t" 'BEGIN { printf "to the window with text: %.2f\n", p / t }'

@@ -185,7 +185,10 @@ void TForm1::createControls() {
 
     Title1 = titleLabel(this, 9, WinSoftware);
     Copyright = new TMenuLabel(this);
-    Copyright->move(54, 376);
+    // Sized to its text once the project gives it one. A label shown unsized measures its text
+    // at once, and the window's first showing would then wait for the system's font list, which
+    // is still being read on a thread of its own at that time.
+    Copyright->setGeometry(54, 376, 0, 0);
     Copyright->setFont(sansSerif());
     setTextColor(Copyright, clWhite);
 
