@@ -70,11 +70,8 @@ TEST(FramePlacement, AFrameThatChangesItsSizeIsPlacedAgain) {
         if (!frame.isNull())
             RunX("xprop", {"-id", QString::number(window), "-f", "_NET_FRAME_EXTENTS", "32c",
                            "-set", "_NET_FRAME_EXTENTS",
-                           QString("%1,%2,%3,%4")
-                               .arg(frame.left())
-                               .arg(frame.right())
-                               .arg(frame.top())
-                               .arg(frame.bottom())});
+                           QString::asprintf("%d,%d,%d,%d", frame.left(), frame.right(),
+                                             frame.top(), frame.bottom())});
         // The client area stands inside the frame by its left and top edges.
         const QPoint client = Centred(frame) + QPoint(frame.left(), frame.top());
         QPoint at;
