@@ -188,8 +188,7 @@ TEST_F(ShellTest, TheLaunchersAnswerIsTheVerdictAndItsWatcherHoldsNothingOfOurs)
     Shell::SetDesktopOpener(dir + "/launcher");
     // A table open and locked here meanwhile.
     writeFile(dir + "/qor.dbf");
-    DiskFile::Failure failure;
-    auto table = DiskFile::Open(dir + "/qor.dbf", DiskFile::Mode::ReadWrite, &failure);
+    const auto table = DiskFile::Open(dir + "/qor.dbf", DiskFile::Mode::ReadWrite, nullptr);
     ASSERT_TRUE(table);
 
     std::optional<bool> verdict;

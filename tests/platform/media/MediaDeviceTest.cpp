@@ -15,8 +15,6 @@
 
 namespace {
 
-// Qt Multimedia's GStreamer plugin and the GStreamer plugins it plays with are installed with
-// everything else the tests need.
 constexpr const char* kNoBackend = "no Qt multimedia backend: scripts/setup.sh installs it";
 
 // A window that keeps the notifications it gets.
