@@ -88,8 +88,7 @@ TEST_F(OpenDuringChange, AnOpenWaitsForAChangeAnotherProgramIsMakingAndSeesItWho
         EXPECT_EQ(endChange, -1) << "the open did not wait";
         EXPECT_EQ(write(go[1], &b, 1), 1);
         int status = 1;
-        EXPECT_EQ(waitpid(other, &status, 0), other);
-        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(waitpid(other, &status, 0) == other && status == 0);
         for (int fd : {ready[0], ready[1], go[0], go[1]})
             close(fd);
         EXPECT_EQ(shown.join(' ').toStdString(), c.shown.join(' ').toStdString());
