@@ -565,7 +565,6 @@ TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
     env.ProgramFile = base + "/qor.exe";
     TForm1* form = Start(std::move(env));
     selectInList(form, docs, "read me.txt");
-    // A road clicks the controls given in turn, then the item of the pop-up menu given.
     const auto click = [](std::vector<QWidget*> controls, QMenu* menu = nullptr, int item = 0) {
         return [=] {
             for (QWidget* control : controls)
@@ -590,19 +589,18 @@ TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
             ClickAt(form->AboutBtn);
         };
     };
-    const auto& labels = form->EntryLabels;
     const QString bin = base + "/bin", help = base + "/help.txt", url = "http://x.org/g";
     const std::vector<std::tuple<std::function<void()>, QString, QStringList>> roads = {
-        {click({labels[0]}), bin, {}},
-        {click({labels[1]}), base, {"a", "b c"}},
-        {click({labels[2]}), docs, {doc}},
-        {click({labels[3]}), base, {url}},
-        {click({labels[4]}), base, {"mailto:i@x.org"}},
-        {click({labels[5]}), docs, {doc, docs, "x"}},
-        {click({labels[6]}), bin, {}},
-        {click({labels[7]}), docs, {doc}},
-        {click({labels[8]}), base, {help}},
-        {click({labels[9], form->Data->SpeedButton2}), base, {"http://x.org/i"}},
+        {click({form->EntryLabels[0]}), bin, {}},
+        {click({form->EntryLabels[1]}), base, {"a", "b c"}},
+        {click({form->EntryLabels[2]}), docs, {doc}},
+        {click({form->EntryLabels[3]}), base, {url}},
+        {click({form->EntryLabels[4]}), base, {"mailto:i@x.org"}},
+        {click({form->EntryLabels[5]}), docs, {doc, docs, "x"}},
+        {click({form->EntryLabels[6]}), bin, {}},
+        {click({form->EntryLabels[7]}), docs, {doc}},
+        {click({form->EntryLabels[8]}), base, {help}},
+        {click({form->EntryLabels[9], form->Data->SpeedButton2}), base, {"http://x.org/i"}},
         {click({form->HelpBtn}), base, {help}},
         {click({form->ActionBtn}, form->WinSoftware, 5), base, {url}},
         {click({form->ActionBtn}, form->WinSoftware, 0), base, {QDir::homePath()}},
