@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ClickAt.h"
 #include "common/EventLoop.h"
 #include "common/MessageBoxAnswerer.h"
 #include "editor/DesignWindow.h"
@@ -104,15 +105,6 @@ protected:
     // Runs `action` once a modal window has come up (it runs in the window's modal loop).
     static void WhenModal(std::function<void()> action) {
         QTimer::singleShot(0, [action = std::move(action)] { action(); });
-    }
-
-    // Clicks a control at its place in its window, which must show it there.
-    static void ClickAt(QWidget* control) {
-        QWidget* window = control->window();
-        const QPoint at = control->mapTo(window, control->rect().center());
-        QWidget* shown = window->childAt(at);
-        ASSERT_TRUE(shown == control || control->isAncestorOf(shown));
-        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->mapFrom(window, at));
     }
 
     // Chooses an item of a drop-down list by keys sent to it at its place in its window.

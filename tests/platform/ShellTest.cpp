@@ -168,15 +168,13 @@ TEST_F(ShellTest, OpenerFromTheEnvironment) {
 TEST_F(ShellTest, TheDesktopsLauncherIsGioElseXdgOpen) {
     Shell::SetDesktopOpener(QString());
     EnvScope opener("ORV_DESKTOP_OPENER", QString());
-    const QString bin = rec.Folder() + "/bin", address = "https://example.org/a";
-    QDir().mkpath(bin);
-    EnvScope path("PATH", bin);
+    const QString address = "https://example.org/a";
+    EnvScope path("PATH", rec.Folder());
     EXPECT_EQ(ShellExecuteA(nullptr, QString(), address, "", "", 1), SE_ERR_NOASSOC);
     // Each launcher installed in turn; GIO's is preferred once it is there.
     for (const auto& [name, args] : {std::pair{"xdg-open", QStringList{address}},
                                      std::pair{"gio", QStringList{"open", address}}}) {
-        QFile::copy(Recorder, bin + "/" + name);
-        QFile::setPermissions(bin + "/" + name, QFile::ReadOwner | QFile::ExeOwner);
+        rec.InstallAs(Recorder, name);
         EXPECT_EQ(openerArgs(address), args) << name;
     }
 }
@@ -190,8 +188,7 @@ TEST_F(ShellTest, TheLaunchersAnswerIsTheVerdictAndItsWatcherHoldsNothingOfOurs)
     Shell::SetDesktopOpener(dir + "/launcher");
     // A table open and locked here meanwhile.
     writeFile(dir + "/qor.dbf");
-    DiskFile::Failure failure;
-    auto table = DiskFile::Open(dir + "/qor.dbf", DiskFile::Mode::ReadWrite, &failure);
+    const auto table = DiskFile::Open(dir + "/qor.dbf", DiskFile::Mode::ReadWrite, nullptr);
     ASSERT_TRUE(table);
 
     std::optional<bool> verdict;

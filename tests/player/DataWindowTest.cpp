@@ -75,10 +75,10 @@ TEST_F(MenuWindowTest, EveryShowingPreviewsTheCurrentRecord) {
     } noActivation;
     form->Data->installEventFilter(&noActivation);
     for (int i : {0, 1, 0}) {
-        clickWhereDrawn(form->EntryLabels[i]);
+        ClickAt(form->EntryLabels[i]);
         QCoreApplication::processEvents();
         EXPECT_EQ(form->Data->Image1->isVisible(), i == 0) << i;
-        clickWhereDrawn(form->Data->CloseBtn);
+        ClickAt(form->Data->CloseBtn);
     }
 }
 

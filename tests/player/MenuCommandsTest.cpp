@@ -565,54 +565,52 @@ TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
     env.ProgramFile = base + "/qor.exe";
     TForm1* form = Start(std::move(env));
     selectInList(form, docs, "read me.txt");
-    const auto label = [&](int i) { return [&, i] { clickWhereDrawn(form->EntryLabels[i]); }; };
-    const auto item = [&](QWidget* opener, QMenu* menu, int i) {
-        return [&, opener, menu, i] {
-            if (opener == form->FileBox1) // the pop-up of the selected file
-                clickWhereDrawn(
-                    form->FileBox1->viewport(), Qt::RightButton,
+    const auto click = [](std::vector<QWidget*> controls, QMenu* menu = nullptr, int item = 0) {
+        return [=] {
+            for (QWidget* control : controls)
+                ClickAt(control);
+            if (menu)
+                clickItem(menu, item);
+        };
+    };
+    const auto fileItem = [&](int i) { // of the selected file's pop-up
+        return [&, i] {
+            ClickAt(form->FileBox1->viewport(), Qt::RightButton,
                     form->FileBox1->visualItemRect(form->FileBox1->Selected()).center());
-            else
-                clickWhereDrawn(opener);
-            clickItem(menu, i);
+            clickItem(form->PopupMenu1, i);
         };
     };
     const auto about = [&](bool web) { // the modal box is clicked while it shows
         return [&, web] {
             QTimer::singleShot(0, form, [&, web] {
-                clickWhereDrawn(web ? form->About->AWeb : form->About->AMail);
-                clickWhereDrawn(form->About->BitBtn1);
+                ClickAt(web ? form->About->AWeb : form->About->AMail);
+                ClickAt(form->About->BitBtn1);
             });
-            clickWhereDrawn(form->AboutBtn);
+            ClickAt(form->AboutBtn);
         };
     };
     const QString bin = base + "/bin", help = base + "/help.txt", url = "http://x.org/g";
     const std::vector<std::tuple<std::function<void()>, QString, QStringList>> roads = {
-        {label(0), bin, {}},
-        {label(1), base, {"a", "b c"}},
-        {label(2), docs, {doc}},
-        {label(3), base, {url}},
-        {label(4), base, {"mailto:i@x.org"}},
-        {label(5), docs, {doc, docs, "x"}},
-        {label(6), bin, {}},
-        {label(7), docs, {doc}},
-        {label(8), base, {help}},
-        {[&] {
-             label(9)();
-             clickWhereDrawn(form->Data->SpeedButton2);
-         },
-         base,
-         {"http://x.org/i"}},
-        {[&] { clickWhereDrawn(form->HelpBtn); }, base, {help}},
-        {item(form->ActionBtn, form->WinSoftware, 5), base, {url}},
-        {item(form->ActionBtn, form->WinSoftware, 0), base, {QDir::homePath()}},
-        {item(form->FileBox1, form->PopupMenu1, 0), docs, {doc}},
+        {click({form->EntryLabels[0]}), bin, {}},
+        {click({form->EntryLabels[1]}), base, {"a", "b c"}},
+        {click({form->EntryLabels[2]}), docs, {doc}},
+        {click({form->EntryLabels[3]}), base, {url}},
+        {click({form->EntryLabels[4]}), base, {"mailto:i@x.org"}},
+        {click({form->EntryLabels[5]}), docs, {doc, docs, "x"}},
+        {click({form->EntryLabels[6]}), bin, {}},
+        {click({form->EntryLabels[7]}), docs, {doc}},
+        {click({form->EntryLabels[8]}), base, {help}},
+        {click({form->EntryLabels[9], form->Data->SpeedButton2}), base, {"http://x.org/i"}},
+        {click({form->HelpBtn}), base, {help}},
+        {click({form->ActionBtn}, form->WinSoftware, 5), base, {url}},
+        {click({form->ActionBtn}, form->WinSoftware, 0), base, {QDir::homePath()}},
+        {fileItem(0), docs, {doc}},
         {about(true), base, {"http://x.org/"}},
         {about(false), base, {"mailto:i@x.org"}}};
     StartRecorder rec;
     for (int road = 0; road < int(roads.size()); ++road) {
-        const auto& [click, folder, args] = roads[road];
-        click();
+        const auto& [take, folder, args] = roads[road];
+        take();
         const auto start = rec.Wait();
         EXPECT_EQ((start ? start->folder + "|" + start->args.join("|") : "none").toStdString(),
                   (folder + "|" + args.join("|")).toStdString())
@@ -631,15 +629,14 @@ TEST_F(MenuWindowTest, EveryRoadReachesTheDesktopOrItsCommand) {
         return QString();
     });
     for (int i : {1, 2, 3, 4, 5})
-        item(form->FileBox1, form->PopupMenu1, i)();
+        fileItem(i)();
     SetInputBoxHook(nullptr);
     EXPECT_EQ(std::tuple(browsers.Browsers().size(), shell.Boxes().size(), asked),
               std::tuple(2u, 1u, QStringList{" : read me.txt ..."}));
-    for (TSpeedButton* b : {form->FindBtn, form->TablesBtn, form->FileListBtn})
-        clickWhereDrawn(b);
+    click({form->FindBtn, form->TablesBtn, form->FileListBtn})();
     EXPECT_EQ(form->findChildren<TFileSearchWindow*>().size(), 2);
     EXPECT_FALSE(form->Data->isVisible() || form->Panel1->isVisible() ||
                  Application().Terminated());
-    clickWhereDrawn(form->ExitBtn);
+    ClickAt(form->ExitBtn);
     EXPECT_TRUE(Application().Terminated());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ClickAt.h"
 #include "common/EventLoop.h"
 #include "common/MessageBoxAnswerer.h"
 #include "platform/Shell.h"
@@ -16,24 +17,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 
 // Where a window's frame stands when the whole window is centred on the screen.
 inline QPoint CentredOnScreen(const QRect& frame) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     return {(screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2};
-}
-
-// Clicks the window at a point of `control` (its middle by default), as the user does: the
-// click goes to whatever lies on top there.
-inline void clickWhereDrawn(const QWidget* control, Qt::MouseButton button = Qt::LeftButton,
-                            std::optional<QPoint> at = {}) {
-    QWidget* window = control->window();
-    QTest::mouseClick(window->windowHandle(), button, {},
-                      control->mapTo(window, at.value_or(control->rect().center())));
 }
 
 // A window framed as the windows are designed: a border of 4, 27 pixels at the top.

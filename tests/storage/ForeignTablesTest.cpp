@@ -194,38 +194,26 @@ TEST_F(ForeignTablesTest, ADBase3MemoRefusesATextItsEndMarkWouldCutShort) {
 }
 
 TEST_F(ForeignTablesTest, ARecordCountTheFileContradictsIsStoredWhenAWritableTableCloses) {
-    QByteArray records;
-    for (int i = 0; i < 12; ++i)
-        records += ' ' + QByteArray::number(i).leftJustified(10);
+    QByteArray records, added;
+    for (int i = 0; i < 14; ++i)
+        (i < 12 ? records : added) += ' ' + QByteArray::number(i).leftJustified(10);
     for (const Engine engine : {Engine::Windows, Engine::Second}) {
         WriteAll(dir.filePath("c.dbf"),
                  tb::Table(0x03, {tb::Short("NAME", 'C', 10)}, records + '\x1A', 10));
-        EXPECT_EQ(Open(engine, "c.dbf", true)->RecordCount(), 12);
-        EXPECT_EQ(ReadAll(dir.filePath("c.dbf"))[4], 12);
+        {
+            const std::unique_ptr<TDataSet> d = Open(engine, "c.dbf", true);
+            EXPECT_EQ(d->RecordCount(), 12);
+            // Another program adds records meanwhile and writes the header only when it closes.
+            QFile f(dir.filePath("c.dbf"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(65 + records.size()));
+            f.write(added);
+        }
+        const QByteArray f = ReadAll(dir.filePath("c.dbf"));
+        EXPECT_EQ(f[4], 14) << int(engine);
+        EXPECT_EQ(f.mid(65 + records.size()), added + '\x1A') << int(engine);
         boxes.Clear();
         Open(engine, "c.dbf", true);
         EXPECT_TRUE(boxes.Boxes().empty()) << int(engine);
-    }
-}
-
-TEST_F(ForeignTablesTest, AClosingTableHidesNoRecordAnotherProgramAddedMeanwhile) {
-    // Another program adds records and writes the header only when it closes.
-    const auto add = [&](int first, int count) {
-        QFile f(dir.filePath("c.dbf"));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(65 + (first - 1) * 11));
-        for (int i = first; i < first + count; ++i)
-            f.write(' ' + QByteArray::number(i).leftJustified(10));
-    };
-    for (const Engine engine : {Engine::Windows, Engine::Second}) {
-        WriteAll(dir.filePath("c.dbf"), tb::Table(0x03, {tb::Short("NAME", 'C', 10)}, "\x1A", 0));
-        add(1, 12);
-        const std::unique_ptr<TDataSet> d = Open(engine, "c.dbf", true);
-        EXPECT_EQ(d->RecordCount(), 12);
-        add(13, 2);
-        d->Close();
-        const QByteArray f = ReadAll(dir.filePath("c.dbf"));
-        EXPECT_EQ(f[4], 14) << int(engine);
-        EXPECT_EQ(f.mid(65 + 12 * 11), " 13         14        \x1A") << int(engine);
     }
 }
 

@@ -19,7 +19,7 @@ QByteArray RunX(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(120000);
     const QByteArray out = process.readAll();
     EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << out.constData();
     return out;
@@ -46,17 +46,10 @@ TEST(FramePlacement, AFrameThatChangesItsSizeIsPlacedAgain) {
         ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
         RunX("xprop", {"-display", display.Name(), "-root", "-f", "_NET_SUPPORTED", "32a", "-set",
                        "_NET_SUPPORTED", "_NET_FRAME_EXTENTS"});
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display.Name());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=FramePlacement.AFrameThatChangesItsSizeIsPlacedAgain"});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QByteArray out = child.readAll();
-        EXPECT_TRUE(child.exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.data();
+        const QByteArray out = RunX("env", {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
+                                            QCoreApplication::applicationFilePath(),
+                                            "--gtest_filter=FramePlacement.*"});
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.data();
         return;
     }
     TForm form;
@@ -70,11 +63,8 @@ TEST(FramePlacement, AFrameThatChangesItsSizeIsPlacedAgain) {
         if (!frame.isNull())
             RunX("xprop", {"-id", QString::number(window), "-f", "_NET_FRAME_EXTENTS", "32c",
                            "-set", "_NET_FRAME_EXTENTS",
-                           QString("%1,%2,%3,%4")
-                               .arg(frame.left())
-                               .arg(frame.right())
-                               .arg(frame.top())
-                               .arg(frame.bottom())});
+                           QString::asprintf("%d,%d,%d,%d", frame.left(), frame.right(),
+                                             frame.top(), frame.bottom())});
         // The client area stands inside the frame by its left and top edges.
         const QPoint client = Centred(frame) + QPoint(frame.left(), frame.top());
         QPoint at;

@@ -15,8 +15,6 @@
 
 namespace {
 
-// Qt Multimedia's GStreamer plugin and the GStreamer plugins it plays with are installed with
-// everything else the tests need.
 constexpr const char* kNoBackend = "no Qt multimedia backend: scripts/setup.sh installs it";
 
 // A window that keeps the notifications it gets.
@@ -209,8 +207,7 @@ TEST(QtMediaSystem, MidiSequencesPlaySoughtPausedAndFaster) {
 }
 
 TEST(QtMediaSystem, ASequenceTimedInFramesLastsAsItsFramesSay) {
-    if (!TQtMediaSystem::Available())
-        GTEST_SKIP() << "no Qt multimedia backend";
+    ASSERT_TRUE(TQtMediaSystem::Available()) << kNoBackend;
     // 25 frames a second of 40 ticks each: a note held for 2000 ticks lasts two seconds, what
     // its tempo events say notwithstanding (one stands between the note's two events, the
     // second of which takes its status from the first).

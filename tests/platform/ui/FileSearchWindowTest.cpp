@@ -1,4 +1,5 @@
 #include "platform/ui/FileSearchWindow.h"
+#include "common/ClickAt.h"
 #include "common/EventLoop.h"
 #include "platform/FolderTest.h"
 #include "platform/Volumes.h"
@@ -18,14 +19,6 @@ using FileSearchWindow = FolderTest;
 
 static int rows(TFileSearchWindow* w) {
     return w->Results->model()->rowCount();
-}
-
-// A click where the button is drawn, on whatever the window has there.
-static void clickAt(QWidget* window, QWidget* button) {
-    const QPoint at = button->mapTo(window, button->rect().center());
-    QWidget* target = window->childAt(at);
-    ASSERT_TRUE(target);
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
 }
 
 TEST_F(FileSearchWindow, ListsMatchesOpensTheOneChosenAndStopsAndClosesAtOnce) {
@@ -160,10 +153,10 @@ TEST_F(FileSearchWindow, ItsButtonsAndClosingNeverWaitForASearchThatHangs) {
     w->show();
     for (QPushButton* button : {w->Stop, w->NewSearch, static_cast<QPushButton*>(nullptr)}) {
         const int searches = gate->entered;
-        clickAt(w, w->FindNow);
+        ClickAt(w->FindNow);
         EXPECT_TRUE(ProcessEventsUntil([&] { return gate->entered == searches + 1; }));
         if (button)
-            clickAt(w, button);
+            ClickAt(button);
         else
             w->close(), QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(button ? !w->Searching() : w.isNull());

@@ -75,7 +75,6 @@ QByteArray RunTool(const QString& program, const QStringList& args, bool* ok) {
     QProcess p;
     p.start(program, args);
     const bool finished = p.waitForFinished(60000);
-    // The peers are installed with everything else the tests need.
     if (p.error() == QProcess::FailedToStart)
         ADD_FAILURE() << program.toStdString() << " does not start ("
                       << p.errorString().toStdString() << "): scripts/setup.sh installs it";

@@ -23,16 +23,16 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// The caption of the current record, and the captions of every record shown, first to last,
-// with their record numbers.
+// The caption of the current record, and the captions (or another field) of every record
+// shown, first to last, with their record numbers.
 inline QString Caption(TDataSet& d) {
     return d.FieldByName("CAPTION")->AsString();
 }
 
-inline QStringList Shown(TDataSet& d, QList<int>* recNos = nullptr) {
+inline QStringList Shown(TDataSet& d, QList<int>* recNos = nullptr, const char* field = "CAPTION") {
     QStringList out;
     for (d.First(); !d.Eof(); d.Next()) {
-        out << Caption(d);
+        out << d.FieldByName(field)->AsString();
         if (recNos)
             recNos->append(d.RecNo());
     }
